@@ -1,0 +1,114 @@
+// Text files read line by line and field by field, and written line by line.
+//
+// A TTextFile reads a file on disk or an in-memory text, or writes to a file
+// or to memory. Reading is buffered in large blocks; a line can be taken as a
+// view into the buffer without copying. Line ends LF, CRLF and CR are all
+// recognised. Free-format number reads skip blanks, tabs and line ends and
+// throw EInOutError, naming the line and the text found, when the next word
+// is not a number.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Ixo_system.h"
+
+namespace ixo {
+
+// A position in a text file to come back to (see TTextFile::Mark).
+struct TTextMark {
+  std::int64_t Offset = 0;
+  std::int64_t Line = 1;
+};
+
+class TTextFile {
+ public:
+  TTextFile() = default;
+  ~TTextFile();
+  TTextFile(const TTextFile&) = delete;
+  TTextFile& operator=(const TTextFile&) = delete;
+
+  // Opening. Each closes what was open before; the file variants throw
+  // EInOutError when the file cannot be opened.
+  void OpenRead(const std::string& FileName);  // read an existing file
+  void OpenText(std::string Text);             // read an in-memory text
+  void OpenWrite(const std::string& FileName);  // create or truncate, then write
+  void OpenAppend(const std::string& FileName);  // write at the end
+  void OpenWriteText();                         // write into memory (see Text())
+  // Flushes what was written and closes; safe to call twice.
+  void Close();
+
+  bool IsOpen() const { return FMode != Mode::Closed; }
+  const std::string& FileName() const { return FFileName; }
+  // What OpenWriteText collected so far.
+  const std::string& Text() const { return FOut; }
+
+  // ---- Reading ----
+
+  // No characters left.
+  bool Eof();
+  // At a line end or at the end of the file.
+  bool Eoln();
+  // 1-based number of the line the next character belongs to.
+  std::int64_t LineNumber() const { return FLine; }
+
+  // The rest of the current line without its line end, which is consumed.
+  // The view stays valid until the next read call. False at end of file.
+  bool ReadLine(std::string_view& Line);
+  // ReadLn(s): the same into a string; empty at end of file.
+  void ReadLn(std::string& Line);
+  std::string ReadLn();
+  // ReadLn without a target: skips the rest of the current line.
+  void SkipLine();
+
+  // Free-format reads. Blanks, tabs and line ends before the number are
+  // skipped; the number ends at the next blank, tab or line end, which is not
+  // consumed. At end of file they give 0 without an error.
+  std::int32_t ReadInteger();
+  double ReadReal();
+  // One character, line-end characters included. At end of file gives
+  // #26 (Ctrl-Z), as the classic runtime did.
+  char ReadChar();
+  // Up to MaxLen characters of the current line; the line end is not consumed.
+  std::string ReadStr(int MaxLen);
+
+  // Remember the reading position, and return to it later.
+  TTextMark Mark() const;
+  void Restore(const TTextMark& M);
+
+  // ---- Writing ----
+  void Write(std::string_view s);
+  void Write(char c);
+  void WriteLn(std::string_view s = {});
+
+ private:
+  enum class Mode { Closed, ReadFile, ReadText, WriteFile, WriteText };
+
+  // Makes at least `need` bytes available from FPos, or as many as remain.
+  // Returns the number available. May move the buffer contents.
+  std::size_t Ensure(std::size_t need);
+  int Peek();  // next byte or -1
+  void SkipWhite();
+  std::string_view NextWord();
+  [[noreturn]] void NumberError(std::string_view word, const char* what);
+  void FlushOut();
+  void ThrowIfNotReading() const;
+  void ThrowIfNotWriting() const;
+
+  Mode FMode = Mode::Closed;
+  std::string FFileName;
+  std::FILE* FFile = nullptr;
+  std::vector<char> FBuf;   // file input buffer
+  std::string FTextIn;      // in-memory input
+  const char* FData = nullptr;  // start of the buffered bytes
+  std::size_t FPos = 0, FEnd = 0;
+  std::int64_t FBufOffset = 0;  // file offset of FData[0]
+  bool FSourceDone = false;     // nothing more to fetch beyond FEnd
+  std::int64_t FLine = 1;
+  std::string FOut;  // output buffer
+};
+
+}  // namespace ixo

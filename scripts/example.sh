@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the library and runs the example host on the bundled sample data.
+# The report goes to the terminal, pictures to out/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/setup.sh
+jobs=$(nproc)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DIXOCHEM_BUILD_TESTS=OFF >/dev/null
+cmake --build build -j "$jobs"
+mkdir -p out
+./build/examples/host/ixochem_host --data examples/data --out out "$@"
