@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace ixo {
 
@@ -93,8 +94,11 @@ bool ParseReal(std::string_view s, double& out) {
   double v = 0.0;
   auto r = std::from_chars(s.data() + mant, s.data() + n, v, std::chars_format::general);
   if (r.ec == std::errc::result_out_of_range) {
-    // Overflow gives infinity's neighbour, underflow zero: keep the sign.
-    v = std::fabs(v) >= 1.0 ? std::numeric_limits<double>::max() : 0.0;
+    // from_chars leaves v alone here; strtod tells overflow from underflow.
+    // Overflow saturates at the largest double, underflow gives zero.
+    const std::string copy(s.substr(mant));
+    v = std::fabs(std::strtod(copy.c_str(), nullptr)) > 1.0 ? std::numeric_limits<double>::max()
+                                                            : 0.0;
   } else if (r.ec != std::errc() || r.ptr != s.data() + n) {
     return false;
   }
@@ -119,15 +123,15 @@ std::int32_t Random(std::int32_t n) {
   // Linear congruential generator; the high bits scale into 0..n-1.
   g_RandSeed = g_RandSeed * 134775813u + 1u;
   if (n <= 0) return 0;
-  return static_cast<std::int32_t>((static_cast<std::uint64_t>(g_RandSeed) *
-                                    static_cast<std::uint64_t>(n)) >> 32);
+  return static_cast<std::int32_t>(
+      (static_cast<std::uint64_t>(g_RandSeed) * static_cast<std::uint64_t>(n)) >> 32);
 }
 
 void SetRandSeed(std::uint32_t seed) { g_RandSeed = seed; }
 std::uint32_t GetRandSeed() { return g_RandSeed; }
 void Randomize() {
-  g_RandSeed = static_cast<std::uint32_t>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
+  g_RandSeed =
+      static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
 std::string LowerCase(std::string_view s) {

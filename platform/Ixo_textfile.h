@@ -33,11 +33,11 @@ class TTextFile {
 
   // Opening. Each closes what was open before; the file variants throw
   // EInOutError when the file cannot be opened.
-  void OpenRead(const std::string& FileName);  // read an existing file
-  void OpenText(std::string Text);             // read an in-memory text
-  void OpenWrite(const std::string& FileName);  // create or truncate, then write
+  void OpenRead(const std::string& FileName);    // read an existing file
+  void OpenText(std::string Text);               // read an in-memory text
+  void OpenWrite(const std::string& FileName);   // create or truncate, then write
   void OpenAppend(const std::string& FileName);  // write at the end
-  void OpenWriteText();                         // write into memory (see Text())
+  void OpenWriteText();                          // write into memory (see Text())
   // Flushes what was written and closes; safe to call twice.
   void Close();
 
@@ -101,8 +101,8 @@ class TTextFile {
   Mode FMode = Mode::Closed;
   std::string FFileName;
   std::FILE* FFile = nullptr;
-  std::vector<char> FBuf;   // file input buffer
-  std::string FTextIn;      // in-memory input
+  std::vector<char> FBuf;       // file input buffer
+  std::string FTextIn;          // in-memory input
   const char* FData = nullptr;  // start of the buffered bytes
   std::size_t FPos = 0, FEnd = 0;
   std::int64_t FBufOffset = 0;  // file offset of FData[0]

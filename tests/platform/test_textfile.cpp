@@ -1,0 +1,179 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Ixo_textfile.h"
+
+using namespace ixo;
+
+namespace {
+
+std::string TempPath(const char* name) { return ::testing::TempDir() + "ixo_tf_" + name; }
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+std::vector<std::string> AllLines(TTextFile& f) {
+  std::vector<std::string> lines;
+  std::string_view v;
+  while (f.ReadLine(v)) lines.emplace_back(v);
+  return lines;
+}
+
+TEST(TextFile, LineEndsLfCrlfCrReadAlike) {
+  const std::vector<std::string> want{"alpha", "", "beta", "gamma"};
+  for (const char* text : {"alpha\n\nbeta\ngamma\n", "alpha\r\n\r\nbeta\r\ngamma\r\n",
+                           "alpha\r\rbeta\rgamma\r", "alpha\n\r\nbeta\rgamma"}) {
+    TTextFile f;
+    f.OpenText(text);
+    EXPECT_EQ(AllLines(f), want) << text;
+    EXPECT_TRUE(f.Eof());
+    const char last = std::string(text).back();
+    EXPECT_EQ(f.LineNumber(), last == '\n' || last == '\r' ? 5 : 4);
+  }
+}
+
+TEST(TextFile, FreeFormatNumbersAcrossLines) {
+  TTextFile f;
+  f.OpenText("  12\t-3\r\n\r\n 4.5e1 -0.25\n7");
+  EXPECT_EQ(f.ReadInteger(), 12);
+  EXPECT_EQ(f.ReadInteger(), -3);
+  EXPECT_TRUE(f.Eoln());
+  EXPECT_DOUBLE_EQ(f.ReadReal(), 45.0);
+  EXPECT_DOUBLE_EQ(f.ReadReal(), -0.25);
+  EXPECT_EQ(f.LineNumber(), 3);
+  EXPECT_EQ(f.ReadInteger(), 7);
+  EXPECT_TRUE(f.Eof());
+  // At the end of the file numbers read as zero, without an error.
+  EXPECT_EQ(f.ReadInteger(), 0);
+  EXPECT_EQ(f.ReadReal(), 0.0);
+}
+
+TEST(TextFile, BadNumberNamesLineAndText) {
+  struct Case {
+    const char* text;
+    bool integer;
+    const char* message;
+  } cases[] = {
+      {"1\n2\n  abc 3", true, "Invalid integer in line 3: \"abc\""},
+      {"99999999999", true, "Invalid integer in line 1: \"99999999999\""},
+      {"1.5", true, "Invalid integer in line 1: \"1.5\""},
+      {"\r\n\r\nnan", false, "Invalid number in line 3: \"nan\""},
+      {"0x10", false, "Invalid number in line 1: \"0x10\""},
+  };
+  for (const Case& c : cases) {
+    TTextFile f;
+    f.OpenText(c.text);
+    try {
+      for (int i = 0; i < 5; ++i) c.integer ? f.ReadInteger() : f.ReadReal();
+      ADD_FAILURE() << "no error for " << c.text;
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+TEST(TextFile, CharactersWidthsAndLineTests) {
+  TTextFile f;
+  f.OpenText("ab/CONTAB\r\nxyz");
+  EXPECT_EQ(f.ReadStr(2), "ab");
+  EXPECT_EQ(f.ReadChar(), '/');
+  EXPECT_EQ(f.ReadStr(100), "CONTAB");
+  EXPECT_TRUE(f.Eoln());
+  EXPECT_EQ(f.ReadChar(), '\r');
+  EXPECT_EQ(f.ReadChar(), '\n');
+  EXPECT_EQ(f.LineNumber(), 2);
+  f.SkipLine();
+  EXPECT_TRUE(f.Eof());
+  EXPECT_TRUE(f.Eoln());
+  EXPECT_EQ(f.ReadChar(), '\x1A');
+  EXPECT_EQ(f.ReadLn(), "");
+}
+
+TEST(TextFile, MarkAndRestoreInMemory) {
+  TTextFile f;
+  f.OpenText("one\ntwo\nthree\n");
+  f.SkipLine();
+  const TTextMark m = f.Mark();
+  EXPECT_EQ(f.ReadLn(), "two");
+  EXPECT_EQ(f.ReadLn(), "three");
+  f.Restore(m);
+  EXPECT_EQ(f.LineNumber(), 2);
+  EXPECT_EQ(f.ReadLn(), "two");
+}
+
+// A file much larger than the read buffer, with a line longer than it, a CR
+// and LF pair split across a buffer boundary, and a mark that lies behind
+// the buffer when restored.
+TEST(TextFile, LargeFileBuffersLongLinesAndMarks) {
+  std::string text;
+  std::vector<std::string> want;
+  const std::string longLine(200000, 'x');
+  for (int i = 0; i < 20000; ++i) {
+    std::string line = "line " + std::to_string(i);
+    if (i == 7) line = longLine;
+    want.push_back(line);
+    text += line;
+    text += (i % 3 == 0) ? "\r\n" : (i % 3 == 1 ? "\n" : "\r");
+  }
+  // Put a CRLF right at the first buffer boundary too.
+  std::string head(65535, 'h');
+  text = head + "\r\n" + text;
+  want.insert(want.begin(), head);
+  const std::string path = TempPath("large.txt");
+  WriteFile(path, text);
+
+  TTextFile f;
+  f.OpenRead(path);
+  f.SkipLine();
+  f.SkipLine();
+  const TTextMark m = f.Mark();
+  std::vector<std::string> got{want[0], want[1]};
+  std::string_view v;
+  while (f.ReadLine(v)) got.emplace_back(v);
+  EXPECT_EQ(got, want);
+  f.Restore(m);
+  EXPECT_EQ(f.LineNumber(), 3);
+  EXPECT_EQ(f.ReadLn(), want[2]);
+  f.Close();
+  std::remove(path.c_str());
+}
+
+TEST(TextFile, WritesAndReadsBackRealFile) {
+  const std::string path = TempPath("write.txt");
+  {
+    TTextFile w;
+    w.OpenWrite(path);
+    w.Write("a");
+    w.Write('b');
+    w.WriteLn(" c");
+    w.WriteLn();
+    w.Close();
+  }
+  TTextFile r;
+  r.OpenRead(path);
+  EXPECT_EQ(AllLines(r), (std::vector<std::string>{"ab c", ""}));
+  r.Close();
+  std::remove(path.c_str());
+
+  TTextFile m;
+  m.OpenWriteText();
+  m.WriteLn("x");
+  EXPECT_EQ(m.Text(), "x\n");
+}
+
+TEST(TextFile, MisuseThrowsPlatformErrors) {
+  TTextFile f;
+  EXPECT_THROW(f.OpenRead(TempPath("does/not/exist")), EInOutError);
+  EXPECT_THROW(f.ReadLn(), EInOutError);
+  f.OpenText("x");
+  EXPECT_THROW(f.WriteLn("y"), EInOutError);
+}
+
+}  // namespace
