@@ -1,0 +1,250 @@
+// The connection table: one molecule (or several unconnected fragments) of at
+// most 63 atoms with at most ten bonds each, held in fixed records, and the
+// operations that read, edit, analyse and compare it.
+//
+// Layout and invariants every operation keeps and relies on:
+//  1. The atoms occupy slots 1 to NAtoms() without gaps.
+//  2. Every slot above NAtoms() holds a cleared record (see ClearCTElem).
+//  3. Bond lists are packed: the partners fill slots 1 to NBonds, zeros follow,
+//     a partner occurs at most once, and TypConn is 0 wherever ConnTo is 0.
+//     Bond types: 1 single, 2 double, 3 triple, 4 aromatic.
+//  4. Once a table is complete its bonds are symmetric: b is listed by a with
+//     type t exactly when a is listed by b with type t. AddAtom and EnterConn
+//     write one side only; MakeSymmetricConnections completes the table.
+//  5. No atom is bonded to itself.
+//
+// A partner number may be stored ahead of its atom (AddAtom may name an atom
+// that is added later), but every operation that follows a bond treats a
+// partner outside 1 to NAtoms() as no bond: nothing is read beyond slot 63 and
+// nothing is written beyond NAtoms().
+//
+// Nothing here throws. Bad indices make a getter return 0 (or a cleared
+// record) and a setter do nothing.
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <string>
+
+#include "Ixo_classes.h"
+#include "Ixo_system.h"
+
+namespace ixo {
+
+// Capacities of the data model.
+constexpr int MaxAtomsInCTab = 63;  // atom slots 1..63
+constexpr int MaxConnPerAtom = 10;  // bond slots 1..10 of one atom
+constexpr int MaxRingsInList = 100;
+constexpr int MaxRingSize = 64;
+
+// Partners or bond types of one atom, slots 1..10.
+using BondListType = TFixedArray<std::uint8_t, 1, MaxConnPerAtom>;
+
+// One byte per atom index (the matched-atoms vector of the substructure search).
+using AtFlagType = TFixedArray<std::uint8_t, 1, MaxAtomsInCTab>;
+
+// A list of atom indices; entries 1..NrAtoms are used.
+struct AtListType {
+  std::int32_t NrAtoms = 0;
+  TFixedArray<std::int32_t, 1, MaxAtomsInCTab> AtList{};
+};
+
+// One ring: entries 1..RingSize of AtList, in ring order.
+struct RingType {
+  std::uint8_t RingSize = 0;
+  TFixedArray<std::uint8_t, 1, MaxRingSize> AtList{};
+};
+
+// A ring set: rings 1..NrOfRings of RList.
+struct RingListType {
+  std::int32_t NrOfRings = 0;
+  TFixedArray<RingType, 1, MaxRingsInList> RList{};
+};
+
+// Unit of the coordinates. It only labels them; nothing converts by it.
+enum CoordUnitType : std::uint8_t { cuUnknown, cuPixel, cuNanoM, cuPicoM, cuAngstrom };
+
+// The atom record. A value-initialised (or default-constructed) record is
+// the cleared record: everything 0 and AtDispAtb 0x80000000.
+struct CTElem {
+  std::uint8_t AtNum = 0;     // atomic number, 0 only in a cleared record
+  std::uint8_t AtWeight = 0;  // mass number
+  std::uint8_t AtFlag = 0;    // free mark byte, 0 = unmarked
+  std::uint8_t Attrib = 0;    // topology bits (see below), 0 until computed
+  std::int8_t Charge = 0;     // formal charge
+  BondListType ConnTo{};      // partner atoms, 0 = empty slot
+  BondListType TypConn{};     // type of the bond to ConnTo[k]
+  TFixedArray<float, 1, 3> Coords{};
+  // Display word, owned by the display control: bits 0..25 colour, bits
+  // 28..30 visibility attribute, bit 31 "no colour assigned". The table
+  // stores it and never interprets it.
+  std::int32_t AtDispAtb = INT32_MIN;
+};
+
+// Bits of CTElem::Attrib as the attribute calculation sets them:
+//   0x01 chain atom (in no ring of the ring set)
+//   0x02 in a ring of three or four atoms, or of seven or more
+//   0x04 in a five-membered ring      0x08 in a six-membered ring
+//   0x10 more than two connections    0x20 ring atom
+//   0x40 terminal chain atom          0x80 in more than one ring of the set
+
+// Makes the cleared record.
+void ClearCTElem(CTElem& e);
+
+class TCTab : public TComponent {
+ public:
+  // ---------------------------------------------------------------------
+  // Construction, clearing, notification
+  // ---------------------------------------------------------------------
+
+  // An empty table; fires no OnChange.
+  explicit TCTab(TComponent* AOwner = nullptr);
+  ~TCTab() override;
+  std::string ClassName() const override { return "TCTab"; }
+
+  // Empties the table (count, name, CAS number, coordinate unit, all slots
+  // cleared) and then calls Changed.
+  void Clear();
+  // Attrib 0 on atoms 1..NAtoms; no notification.
+  void ClearAttributes();
+  // Calls OnChange with this table as sender, when one is set.
+  void Changed();
+
+  // ---------------------------------------------------------------------
+  // Properties backed by fields: stored as given, no check, no notification
+  // ---------------------------------------------------------------------
+
+  const std::string& StrucName() const { return FStrucName; }
+  void SetStrucName(const std::string& v) { FStrucName = v; }
+  const TNotifyEvent& OnChange() const { return FOnChange; }
+  void SetOnChange(TNotifyEvent v) { FOnChange = std::move(v); }
+  std::int32_t BinCASNr() const { return FCASNr; }
+  void SetBinCASNr(std::int32_t v) { FCASNr = v; }
+  std::int32_t NAtoms() const { return FNumValidAtoms; }
+  // Changes only the count: it neither clears nor fills slots, so the caller
+  // answers for the layout. A count outside 0..63 is ignored.
+  void SetNAtoms(std::int32_t v);
+  CoordUnitType CoordUnits() const { return FCoordUnit; }
+  void SetCoordUnits(CoordUnitType v) { FCoordUnit = v; }
+
+  // ---------------------------------------------------------------------
+  // Per-atom accessors. Getters give 0 (a cleared record) for an index
+  // outside 1..NAtoms, a slot outside 1..10 or a dimension outside 1..3;
+  // setters then do nothing. A setter that stores calls Changed.
+  // ---------------------------------------------------------------------
+
+  std::uint8_t GetAtNum(std::int32_t AtIx) const;
+  // Also ignores an atomic number outside 1..103.
+  void SetAtNum(std::int32_t AtIx, std::int32_t AtNum);
+  std::uint8_t GetAtWeight(std::int32_t AtIx) const;
+  void SetAtWeight(std::int32_t AtIx, std::uint8_t AtWeight);
+  std::uint8_t GetAtFlag(std::int32_t AtIx) const;
+  void SetAtFlag(std::int32_t AtIx, std::uint8_t AtFlag);
+  std::uint8_t GetAttrib(std::int32_t AtIx) const;
+  void SetAttrib(std::int32_t AtIx, std::uint8_t Attrib);
+  std::int8_t GetCharge(std::int32_t AtIx) const;
+  void SetCharge(std::int32_t AtIx, std::int8_t Charge);
+  // Raw slot access: the setters write this side and this slot alone; they
+  // neither touch the partner's list nor keep the list packed.
+  std::uint8_t GetConnTo(std::int32_t AtIx, std::int32_t ConnIx) const;
+  void SetConnTo(std::int32_t AtIx, std::int32_t ConnIx, std::uint8_t ConnTo);
+  std::uint8_t GetTypConn(std::int32_t AtIx, std::int32_t ConnIx) const;
+  void SetTypConn(std::int32_t AtIx, std::int32_t ConnIx, std::uint8_t Typ);
+  // DimIx 1 = x, 2 = y, 3 = z.
+  float GetCoords(std::int32_t AtIx, std::int32_t DimIx) const;
+  void SetCoords(std::int32_t AtIx, std::int32_t DimIx, float Coord);
+  // The whole record; the setter replaces every field of the slot (display
+  // word and both bond lists included) and touches no other atom.
+  CTElem GetAtomEntries(std::int32_t AtIx) const;
+  void SetAtomEntries(std::int32_t AtIx, const CTElem& AE);
+  // Number of non-zero partner entries over all ten slots.
+  std::int32_t GetNBonds(std::int32_t AtIx) const;
+
+  // ---------------------------------------------------------------------
+  // Counting, coordinates, CAS registry number
+  // ---------------------------------------------------------------------
+
+  // Number of atoms 1..NAtoms with this atomic number.
+  std::int32_t AtomCount(std::uint8_t AtNum) const;
+  // True when any coordinate of any atom differs from 0.0 (NaN counts as
+  // different). Writing false zeroes all coordinates and calls Changed;
+  // writing true does nothing.
+  bool GetCoordsPresent() const;
+  void SetCoordsPresent(bool Value);
+  // The CAS number in its hyphenated form ("7732-18-5"; 0 gives "0-00-0").
+  std::string GetCASNr() const;
+  // Accepts a well-formed text with a right check digit (blanks around it are
+  // ignored); anything else leaves the number as it was. Always calls Changed.
+  void SetCASNr(const std::string& Value);
+  // The check-digit test of a CAS number held as an integer.
+  bool CheckCASNr(std::int32_t CASNr) const;
+
+  // ---------------------------------------------------------------------
+  // Atom and bond editing. None of these calls Changed.
+  // ---------------------------------------------------------------------
+
+  // Appends an atom (false when the table is full). The new atom takes every
+  // field but AtDispAtb from AtomRec; its partners are entered on its own
+  // side only, in slot order, and are not checked against NAtoms.
+  bool AddAtom(const CTElem& AtomRec);
+  // Enters partner Connto with type TypConn into the list of atom AtIx on
+  // this side only: an existing entry changes its type, otherwise the first
+  // empty slot takes it, and a full list is left alone. Writes only into
+  // atoms 1..NAtoms; a partner below 1 or above 63, or the atom itself, is
+  // ignored.
+  void EnterConn(std::int32_t AtIx, std::int32_t Connto, std::int32_t TypConn);
+  // CType non-zero: makes the bond on both sides (or changes its type). A new
+  // bond that does not fit into both lists is written into neither, and the
+  // result is false. CType 0: breaks the bond; false when there was none.
+  // False for indices outside 1..NAtoms and for At1 == At2.
+  bool MakeConnection(std::int32_t At1, std::int32_t At2, std::uint8_t CType);
+  // Type of the bond At1 -> At2 as the list of At1 gives it, 0 for none.
+  std::uint8_t CheckConnect(std::int32_t At1, std::int32_t At2) const;
+  // Completes one-sided entries so that every bond is listed on both sides;
+  // where the two sides disagree on the type, the lower-numbered atom's type
+  // wins. An entry that cannot be completed (the partner's list is full, the
+  // partner lies outside 1..NAtoms, or it names the atom itself) is removed,
+  // so the table always ends symmetric.
+  void MakeSymmetricConnections();
+  // Largest NBonds of any atom; AtIx receives the lowest atom that has it.
+  // 0 (AtIx untouched) when no atom has a bond.
+  std::int32_t MaxNBonds(std::int32_t& AtIx) const;
+  // True when some atom has no bond.
+  bool ContainsUnconnectedAtom() const;
+  // Removes an atom: its neighbours become bonded to each other (as far as
+  // their ten slots allow; an inherited bond that does not fit into both
+  // lists is made on neither side), the last atom moves into its slot and
+  // the lists are renumbered and tidied.
+  void DeleteAtom(std::int32_t AtomNr);
+  // Deletes every hydrogen atom (AtNum 1, any mass number).
+  void RemoveHydrogen();
+
+  // ---------------------------------------------------------------------
+  // Structure file formats (readers and writers)
+  // ---------------------------------------------------------------------
+
+  // ---------------------------------------------------------------------
+  // Comparison
+  // ---------------------------------------------------------------------
+
+ private:
+  // Read access to every slot for the test suites' layout checks.
+  friend struct TCTabProbe;
+
+  bool ValidAtom(std::int32_t AtIx) const { return AtIx >= 1 && AtIx <= FNumValidAtoms; }
+  void ResetContents();
+  // Slot of atom AtIx where EnterConn would put partner Connto (the slot
+  // holding it, or the first empty one); 0 when the list is full.
+  int EntrySlot(std::int32_t AtIx, std::int32_t Connto) const;
+  // Removes slot k of atom AtIx; the later slots move up one place.
+  void RemoveSlot(std::int32_t AtIx, int k);
+
+  TNotifyEvent FOnChange;
+  std::int32_t FNumValidAtoms = 0;
+  std::string FStrucName;
+  std::int32_t FCASNr = 0;
+  CoordUnitType FCoordUnit = cuUnknown;
+  TFixedArray<CTElem, 1, MaxAtomsInCTab> FAtomEntries{};
+};
+
+}  // namespace ixo
