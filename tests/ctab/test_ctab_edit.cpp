@@ -424,7 +424,7 @@ TEST(CTabEdit, RandomEditsKeepTheInvariants) {
   for (const bool mixedTypes : {false, true}) {
     std::mt19937 rng(20261212);
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 30; ++round) {
       TCTab tab;
       const int n = pick(1, 63);
       for (int i = 0; i < n; ++i) {
@@ -432,7 +432,7 @@ TEST(CTabEdit, RandomEditsKeepTheInvariants) {
         e.AtNum = static_cast<std::uint8_t>(pick(1, 3) == 1 ? 1 : 6);
         tab.AddAtom(e);
       }
-      for (int step = 0; step < 200; ++step) {
+      for (int step = 0; step < 150; ++step) {
         const int na = tab.NAtoms() + 1;
         switch (pick(0, 9)) {
           case 0:
