@@ -1,8 +1,11 @@
 // Example host: uses the library as an application would and prints a report.
 //   ixochem_host [--data DIR] [--out DIR] [large.sdf]
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "Ixo_cdata.h"
+#include "Ixo_cstruct.h"
 #include "Ixo_system.h"
 
 namespace {
@@ -27,11 +30,57 @@ Options ParseArgs(int argc, char** argv) {
   return o;
 }
 
+// Builds ethanol with its hydrogens atom by atom, completes the bonds, then
+// strips the hydrogens again.
+void ReportSmallTable() {
+  ixo::TCTab tab;
+  tab.SetStrucName("ethanol");
+  tab.SetCASNr("64-17-5");
+  // Heavy atoms first, each naming the atoms it is bonded to; the bonds are
+  // entered on the new atom's side and completed at the end.
+  const struct {
+    int AtNum;
+    float x, y;
+    int partner;  // 0: none
+  } atoms[] = {{6, 0.0f, 0.0f, 0},  {6, 1.5f, 0.0f, 1},   {8, 2.2f, 1.3f, 2},
+               {1, -0.5f, 0.9f, 1}, {1, -0.5f, -0.9f, 1}, {1, -0.4f, 0.0f, 1},
+               {1, 2.0f, -0.9f, 2}, {1, 2.0f, 0.9f, 2},   {1, 3.1f, 1.2f, 3}};
+  for (const auto& a : atoms) {
+    ixo::CTElem e;
+    e.AtNum = static_cast<std::uint8_t>(a.AtNum);
+    e.AtWeight = static_cast<std::uint8_t>(ixo::IntAtWeight(a.AtNum));
+    e.Coords[1] = a.x;
+    e.Coords[2] = a.y;
+    if (a.partner != 0) {
+      e.ConnTo[1] = static_cast<std::uint8_t>(a.partner);
+      e.TypConn[1] = 1;
+    }
+    tab.AddAtom(e);
+  }
+  tab.MakeSymmetricConnections();
+  std::int32_t busiest = 0;
+  const std::int32_t maxBonds = tab.MaxNBonds(busiest);
+  std::printf("\nconnection table: %s, CAS %s, %d atoms (%d C, %d H, %d O), coordinates %s\n",
+              tab.StrucName().c_str(), tab.GetCASNr().c_str(), tab.NAtoms(), tab.AtomCount(6),
+              tab.AtomCount(1), tab.AtomCount(8), tab.GetCoordsPresent() ? "present" : "absent");
+  for (int i = 1; i <= tab.NAtoms(); ++i) {
+    std::printf("  %2d %-2s bonds:", i, ixo::CElemSymb(tab.GetAtNum(i)).c_str());
+    for (int k = 1; k <= tab.GetNBonds(i); ++k)
+      std::printf(" %d(%d)", tab.GetConnTo(i, k), tab.GetTypConn(i, k));
+    std::printf("\n");
+  }
+  std::printf("  most bonds: %d on atom %d\n", maxBonds, busiest);
+  tab.RemoveHydrogen();
+  std::printf("  without hydrogen: %d atoms, C-C %d, C-O %d\n", tab.NAtoms(),
+              tab.CheckConnect(1, 2), tab.CheckConnect(2, 3));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const Options opt = ParseArgs(argc, argv);
   std::printf("ixochem example host (data: %s, pictures: %s)\n", opt.DataDir.c_str(),
               opt.OutDir.c_str());
+  ReportSmallTable();
   return 0;
 }
