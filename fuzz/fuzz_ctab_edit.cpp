@@ -1,0 +1,90 @@
+// Drives the connection table's editing operations with arbitrary byte
+// sequences and checks the table layout after every complete step.
+//
+// Each operation takes four bytes: opcode, two atom numbers and a type.
+// Atom numbers are taken as signed bytes scaled into -128..254 so that
+// negative, zero, in-range and far out-of-range indices all occur.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "Ixo_cstruct.h"
+#include "ctab_invariants.h"
+
+namespace {
+
+int AtomArg(std::uint8_t b) { return b < 200 ? b % 66 : (b - 200) * 5 - 128; }
+
+void Fail(const std::string& msg) {
+  std::fprintf(stderr, "%s\n", msg.c_str());
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  ixo::TCTab tab;
+  bool complete = true;    // every partner an atom and every bond on both sides
+  bool typesAgree = true;  // both sides of each bond carry one type
+  for (std::size_t pos = 0; pos + 4 <= size; pos += 4) {
+    const std::uint8_t op = data[pos] % 9;
+    const int a = AtomArg(data[pos + 1]);
+    const int b = AtomArg(data[pos + 2]);
+    const std::uint8_t type = static_cast<std::uint8_t>(data[pos + 3] % 4 + 1);
+    switch (op) {
+      case 0: {  // an atom with up to two partners named on its own side
+        ixo::CTElem e;
+        e.AtNum = static_cast<std::uint8_t>(data[pos + 3] % 8 == 0 ? 1 : 6);
+        if (a > 0 && a < 256) {
+          e.ConnTo[1] = static_cast<std::uint8_t>(a);
+          e.TypConn[1] = type;
+        }
+        if (b > 0 && b < 256) {
+          e.ConnTo[3] = static_cast<std::uint8_t>(b);
+          e.TypConn[3] = type;
+        }
+        tab.AddAtom(e);
+        complete = complete && e.ConnTo[1] == 0 && e.ConnTo[3] == 0;
+        break;
+      }
+      case 1:
+        tab.EnterConn(a, b, type);
+        complete = false;
+        break;
+      case 2:
+        tab.MakeSymmetricConnections();
+        complete = true;
+        typesAgree = true;
+        break;
+      case 3:
+      case 4:
+        tab.MakeConnection(a, b, type);
+        break;
+      case 5:
+        tab.MakeConnection(a, b, 0);
+        break;
+      case 6:
+        tab.DeleteAtom(a);
+        typesAgree = false;
+        break;
+      case 7:
+        tab.RemoveHydrogen();
+        typesAgree = false;
+        break;
+      default: {
+        std::int32_t at = 0;
+        const std::int32_t m = tab.MaxNBonds(at);
+        if (m > ixo::MaxConnPerAtom || (m > 0 && (at < 1 || at > tab.NAtoms()))) Fail("MaxNBonds");
+        tab.ContainsUnconnectedAtom();
+      }
+    }
+    if (tab.NAtoms() < 0 || tab.NAtoms() > ixo::MaxAtomsInCTab) Fail("count");
+    if (complete) {
+      const std::string msg = ixochem_test::CheckCTabInvariants(tab, true, typesAgree);
+      if (!msg.empty()) Fail(msg);
+    }
+  }
+  return 0;
+}
