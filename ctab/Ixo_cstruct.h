@@ -211,10 +211,14 @@ class TCTab : public TComponent {
   std::int32_t MaxNBonds(std::int32_t& AtIx) const;
   // True when some atom has no bond.
   bool ContainsUnconnectedAtom() const;
-  // Removes an atom: its neighbours become bonded to each other (as far as
-  // their ten slots allow; an inherited bond that does not fit into both
-  // lists is made on neither side), the last atom moves into its slot and
-  // the lists are renumbered and tidied.
+  // Removes an atom: its neighbours become bonded to each other, the last
+  // atom moves into its slot (keeping the slot's own display word) and the
+  // lists are renumbered and tidied. On each side an inherited bond carries
+  // the type of the deleted atom's bond to the other partner. Bonds that
+  // existed stay as they were. Where the ten slots do not allow every
+  // inherited bond, they are taken in the order of the neighbours' indices
+  // and of the deleted atom's list, and a bond that does not fit into both
+  // lists is made on neither side.
   void DeleteAtom(std::int32_t AtomNr);
   // Deletes every hydrogen atom (AtNum 1, any mass number).
   void RemoveHydrogen();

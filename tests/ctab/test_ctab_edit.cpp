@@ -196,6 +196,12 @@ TEST(CTabEdit, NewBondThatDoesNotFitIsMadeOnNeitherSide) {
   EXPECT_TRUE(tab.MakeConnection(7, 1, 3));
   EXPECT_EQ(tab.CheckConnect(1, 7), 3);
   EXPECT_EQ(tab.CheckConnect(7, 1), 3);
+  // A one-sided entry is no bond yet: completing it needs room on the full
+  // side, and without it nothing is written.
+  tab.EnterConn(12, 1, 1);
+  EXPECT_FALSE(tab.MakeConnection(12, 1, 2));
+  EXPECT_EQ(tab.GetTypConn(12, 1), 1);
+  EXPECT_EQ(tab.GetNBonds(1), 10);
 }
 
 TEST(CTabEdit, CheckConnect) {
@@ -307,6 +313,18 @@ TEST(CTabEdit, DeleteAtom) {
     int i = 0;
     for (long code : c.lists) EXPECT_EQ(ListCode(tab, ++i), code) << "atom " << i;
   }
+}
+
+TEST(CTabEdit, DeleteAtomPassesOnlyRealPartners) {
+  // Atom 2 names atom 40 ahead of its existence; its neighbours inherit
+  // atom 3 but not the number 40.
+  TCTab tab;
+  BuildTable(tab, {6, 6, 6}, {{1, 2, 1}, {2, 3, 1}});
+  tab.EnterConn(2, 40, 1);
+  tab.DeleteAtom(2);
+  EXPECT_EQ(ListCode(tab, 1), 2);
+  EXPECT_EQ(ListCode(tab, 2), 1);
+  EXPECT_EQ(CheckCTabInvariants(tab, true), "");
 }
 
 TEST(CTabEdit, DeleteAtomMovesTheLastAtomButNotItsDisplayWord) {
