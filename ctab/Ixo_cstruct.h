@@ -91,6 +91,25 @@ struct CTElem {
 // Makes the cleared record.
 void ClearCTElem(CTElem& e);
 
+// ---------------------------------------------------------------------------
+// Structure file formats: SD data items
+// ---------------------------------------------------------------------------
+
+class TTextFile;
+class TStream;
+
+// One numeric data item of an SD record: its property tag (one of
+// SDPropTags; empty marks an unused entry) and the value read for it.
+struct TPropRec {
+  std::string ID;  // at most 15 characters
+  double Par = 0.0;
+};
+// The data items of one SD record, entries 1..20.
+using TProps = TFixedArray<TPropRec, 1, 20>;
+// The property tags the SD reader collects, in the order a data header is
+// compared with them.
+extern const char* const SDPropTags[20];
+
 class TCTab : public TComponent {
  public:
   // ---------------------------------------------------------------------
@@ -227,13 +246,107 @@ class TCTab : public TComponent {
   // Structure file formats (readers and writers)
   // ---------------------------------------------------------------------
 
+  // Readers. The caller opens and closes the file or stream. A reader whose
+  // counts are accepted (1 to 63 atoms) replaces the molecule: it clears the
+  // table (firing OnChange), loads atoms and bonds, completes the bond lists
+  // on both sides and fits the coordinates into whole numbers 0..32767 (the
+  // drawing is translated to 0 and scaled to be 800 wide or 600 high, by the
+  // larger of the two factors, and lowered where a coordinate would pass
+  // 32767). Charges and isotopes of "M  CHG" and "M  ISO" lines are applied;
+  // a record's charge lines supersede the charge codes of its atom block.
+  // The result is false for a rejected atom count (the table is left as it
+  // was), a record that ends before its promised atom and bond lines (the
+  // lines read are kept), a bond type outside 1..4 (stored as single), a bond
+  // naming an atom above the count (ignored), and a bond that does not fit
+  // into both lists (dropped). Errors of the file or stream layer propagate.
+
+  // MDL connection table block (counts line, atom and bond lines), from the
+  // counts line on. The properties block is looked at but left unconsumed:
+  // the source ends up after the last bond line. StrucName becomes empty.
+  bool ReadFromMDLCTabFile(TTextFile& F);
+  bool ReadFromMDLCTabStream(TStream& InStream);
+  // MDL molfile: three header lines, then the block. The first header line
+  // becomes StrucName unless the atom count is rejected.
+  bool ReadFromMDLMolFile(TTextFile& F);
+  bool ReadFromMDLMolStream(TStream& InStream);
+  // One record of an SD file, consumed up to and including its "$$$$" line
+  // (or the end of the file). Atom and bond lines are read word by word; a
+  // word where a number belongs throws EInOutError naming the line, after
+  // the rest of the record has been consumed and the table cleared. Props
+  // receives the numeric items of the tags in SDPropTags (at most 20, in file
+  // order; a value that is no number drops its item), and a "CAS_RN" or
+  // "CASREGNR" item goes through SetCASNr when the molecule was accepted. A
+  // "$$$$" among the first four lines ends an empty record: false, table
+  // unchanged. Fires OnChange at the end.
+  bool ReadFromMDLSDFile(TTextFile& F, TProps& Props);
+  // Clear-text tables. The section starts after "/CONTAB " or "/CTABG " (a
+  // slash, the word and one blank); text before it is skipped. CONTAB body:
+  //   L N                     line count of the body and atom count
+  //   L - 2N name lines       first character dropped, the rest appended
+  //   per atom: number (ignored) AtNum AtWeight Attrib Charge x y z
+  //             k, k partners, k bond types
+  // CTABG body: L N, L - N name lines, per atom AtNum AtWeight Attrib Charge
+  // x y, eight partners and eight types (0 for an empty slot). Every atom
+  // lists all its partners. False when the section is missing or ends early,
+  // an atomic number lies outside 0..103 (stored as 0), a partner is outside
+  // the table, a bond is listed on one side only (it is completed), an atom
+  // has more than ten partners (the first ten are kept) or more than 63 atoms
+  // are given (the first 63 are kept). Coordinates are taken as they are.
+  bool ReadFromClearTextFile(TTextFile& F);
+  bool ReadFromClearTextFileCTABG(TTextFile& F);
+  // The CONTAB body alone, the file positioned right after the marker.
+  bool ReadConnTabBody(TTextFile& F);
+
+  // Writers; the table is not changed. The MDL writers produce the V2000
+  // layout: counts line, atom block (charges -3..+3 also as charge codes),
+  // bond block (each bond once), "M  CHG" and "M  ISO" lines for every
+  // charge and every mass number other than the element's nominal one, and
+  // "M  END". Coordinates are written with four decimals, so a table read by
+  // the MDL readers reads back unchanged.
+  void WriteToMDLCTabFile(TTextFile& F) const;
+  void WriteToMDLCTabStream(TStream& OutStream) const;
+  // Molfile: name line, header line (the first two characters of User, the
+  // first eight of ProgName, date and time, "2D", and Regnum in the last six
+  // columns when it fits), comment line, then the block.
+  void WriteToMDLMolFile(TTextFile& F, const std::string& User, const std::string& ProgName,
+                         std::int32_t Regnum, const std::string& comment) const;
+  void WriteToMDLMolStream(TStream& OutStream, const std::string& User, const std::string& ProgName,
+                           std::int32_t Regnum, const std::string& comment) const;
+  // The CONTAB section that ReadFromClearTextFile reads back; reals with nine
+  // significant digits, so coordinates come back bit for bit.
+  void WriteToClearTextFile(TTextFile& F) const;
+  // Input for the MolConnX descriptor program. CompoundNr identifies the
+  // compound within a run of many (it opens the record; 0 is allowed).
+  // Layout, whitespace-separated numbers, one record per call:
+  //   CompoundNr NAtoms NBondsTotal StrucName     header line
+  //   i Symbol NBonds p1 t1 p2 t2 ...             one line per atom i
+  // where Symbol is the element symbol ("*" for no element), p are the
+  // partner atoms and t the bond types (1 single, 2 double, 3 triple,
+  // 4 aromatic); NBondsTotal counts every bond once. Records of several
+  // compounds follow each other in one file.
+  void WriteToMolConnXFile(std::int32_t CompoundNr, TTextFile& F) const;
+
   // ---------------------------------------------------------------------
   // Comparison
   // ---------------------------------------------------------------------
 
+  // Difference flags against another table, 0 when equal slot by slot:
+  //   0x0001 NAtoms, 0x0002 StrucName (ignoring letter case), 0x0004
+  //   CoordUnits, 0x0008 BinCASNr, and for any of the 63 slots 0x0010 AtNum,
+  //   0x0020 AtWeight, 0x0040 AtFlag, 0x0080 Attrib, 0x0100 Charge, 0x0200 x,
+  //   0x0400 y, 0x0800 z (compared exactly; NaN always differs), 0x1000 a
+  //   ConnTo entry, 0x2000 a TypConn entry. AtDispAtb is not compared; bond
+  //   lists are compared slot by slot, atoms by index.
+  std::uint16_t CompareWith(const TCTab& CTabSource) const;
+  // True when CTabSmall has, for every element, at most as many atoms as this
+  // table (and no more atoms in all). Counts up to 30 elements.
+  bool SumForContained(const TCTab& CTabSmall) const;
+
  private:
   // Read access to every slot for the test suites' layout checks.
   friend struct TCTabProbe;
+  // The file format readers and writers' access to the fields.
+  friend struct TCTabIO;
 
   bool ValidAtom(std::int32_t AtIx) const { return AtIx >= 1 && AtIx <= FNumValidAtoms; }
   void ResetContents();

@@ -1,0 +1,212 @@
+// Clear-text connection tables: the full "CONTAB" format and the compact
+// two-dimensional "CTABG" format, read number by number.
+#include <string>
+#include <string_view>
+
+#include "Ixo_cstruct.h"
+#include "Ixo_textfile.h"
+#include "ctab_formats.h"
+
+namespace ixo {
+
+namespace {
+
+inline bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Skips blanks and line ends up to the next word; false when only they are
+// left. A free-format read at the end of the file gives 0 without telling,
+// so the readers ask first and never loop on an exhausted file.
+bool NextWordFollows(TTextFile& F) {
+  for (;;) {
+    if (F.Eof()) return false;
+    const TTextMark m = F.Mark();
+    if (!IsWhite(F.ReadChar())) {
+      F.Restore(m);
+      return true;
+    }
+  }
+}
+
+bool ReadInt(TTextFile& F, std::int32_t& v) {
+  if (!NextWordFollows(F)) return false;
+  v = F.ReadInteger();
+  return true;
+}
+
+bool ReadReal(TTextFile& F, double& v) {
+  if (!NextWordFollows(F)) return false;
+  v = F.ReadReal();
+  return true;
+}
+
+// Looks for a slash followed by a keyword that contains Word; the body then
+// starts after the blank that ends the keyword.
+void FindMarker(TTextFile& F, std::string_view Word) {
+  for (;;) {
+    bool slash = false;
+    while (!slash && !F.Eof()) slash = F.ReadChar() == '/';
+    if (!slash) return;
+    std::string keyword;
+    while (!F.Eof()) {
+      const char c = F.ReadChar();
+      if (keyword.size() < 8) keyword += c;  // the rest of a long keyword is dropped
+      if (c == ' ') break;
+    }
+    if (keyword.find(Word) != std::string::npos || F.Eof()) return;
+  }
+}
+
+// One atom's partner and type lists as read, before they go into a record.
+struct TReadBonds {
+  std::int32_t Partner[10] = {};
+  std::int32_t Type[10] = {};
+  int Count = 0;
+};
+
+// Moves the lists into Rec (slots 1..10); partners that cannot name an atom
+// of the table and types outside 1..4 make the read fail. Partners above the
+// final atom count are dealt with once the whole body is read.
+bool StoreBonds(const TReadBonds& B, int AtIx, CTElem& Rec) {
+  bool ok = true;
+  for (int k = 0; k < 10; ++k) {
+    Rec.ConnTo[k + 1] = 0;
+    Rec.TypConn[k + 1] = 0;
+    if (k >= B.Count) continue;
+    const std::int32_t p = B.Partner[k];
+    if (p == 0) continue;  // an empty slot
+    if (p < 0 || p > MaxAtomsInCTab || p == AtIx) {
+      ok = false;
+      continue;
+    }
+    std::int32_t t = B.Type[k];
+    if (t < 1 || t > 4) {
+      ok = false;
+      t = 1;
+    }
+    Rec.ConnTo[k + 1] = static_cast<std::uint8_t>(p);
+    Rec.TypConn[k + 1] = static_cast<std::uint8_t>(t);
+  }
+  return ok;
+}
+
+// The fields every atom record starts with; false when the file ended.
+bool ReadAtomHead(TTextFile& F, CTElem& Rec, bool& Ok) {
+  std::int32_t atNum = 0, weight = 0, attrib = 0, charge = 0;
+  if (!ReadInt(F, atNum) || !ReadInt(F, weight) || !ReadInt(F, attrib) || !ReadInt(F, charge))
+    return false;
+  if (atNum < 0 || atNum > 103) {
+    Ok = false;
+    atNum = 0;
+  }
+  Rec.AtNum = static_cast<std::uint8_t>(atNum);
+  Rec.AtWeight = static_cast<std::uint8_t>(weight);
+  Rec.Attrib = static_cast<std::uint8_t>(attrib);
+  Rec.Charge = static_cast<std::int8_t>(static_cast<std::uint8_t>(charge));
+  return true;
+}
+
+// Name lines of a body: the first character of each is dropped.
+bool ReadNameLines(TTextFile& F, std::int64_t Count, std::string& Name) {
+  std::string_view line;
+  for (std::int64_t k = 0; k < Count; ++k) {
+    if (!F.ReadLine(line)) return false;
+    if (!line.empty()) Name.append(line.data() + 1, line.size() - 1);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TCTab::ReadConnTabBody(TTextFile& F) {
+  bool ok = false;
+  std::int32_t lines = 0, count = 0;
+  if (!F.Eof()) {
+    ReadInt(F, lines);
+    ReadInt(F, count);
+    F.SkipLine();
+  }
+  if (lines > 0) {
+    ok = true;
+    Clear();
+    bool more = ReadNameLines(F, std::int64_t{lines} - 2 * std::int64_t{count}, FStrucName);
+    for (std::int64_t a = 1; more && a <= count; ++a) {
+      CTElem rec;
+      TReadBonds bonds;
+      std::int32_t atomNr = 0, k = 0;
+      double xyz[3] = {0.0, 0.0, 0.0};
+      more = ReadInt(F, atomNr) && ReadAtomHead(F, rec, ok) && ReadReal(F, xyz[0]) &&
+             ReadReal(F, xyz[1]) && ReadReal(F, xyz[2]) && ReadInt(F, k);
+      if (k < 0 || k > 10) ok = false;  // the extra pairs are read and dropped
+      for (std::int32_t j = 0; more && j < k; ++j) {
+        std::int32_t p = 0;
+        more = ReadInt(F, p);
+        if (j < 10) bonds.Partner[j] = p;
+      }
+      for (std::int32_t j = 0; more && j < k; ++j) {
+        std::int32_t t = 0;
+        more = ReadInt(F, t);
+        if (j < 10) bonds.Type[j] = t;
+      }
+      if (!more) break;  // a record cut short by the end of the file is dropped
+      bonds.Count = k < 10 ? k : 10;
+      for (int d = 0; d < 3; ++d) rec.Coords[d + 1] = static_cast<float>(xyz[d]);
+      const int atIx = a <= MaxAtomsInCTab ? static_cast<int>(a) : 0;
+      if (!StoreBonds(bonds, atIx, rec)) ok = false;
+      if (!AddAtom(rec)) ok = false;
+    }
+    if (!more) ok = false;
+    // Every atom lists all its partners in these formats; a bond given on
+    // one side only (or naming no atom of the table) is a fault of the file.
+    if (ctabio::CountBondEntries(FAtomEntries, FNumValidAtoms).OneSided > 0) ok = false;
+    if (!TCTabIO::CompleteBonds(*this)) ok = false;
+  }
+  Changed();
+  return ok;
+}
+
+bool TCTab::ReadFromClearTextFile(TTextFile& F) {
+  FindMarker(F, "CONTAB");
+  const bool ok = ReadConnTabBody(F);
+  Changed();
+  return ok;
+}
+
+bool TCTab::ReadFromClearTextFileCTABG(TTextFile& F) {
+  FindMarker(F, "CTABG");
+  bool ok = false;
+  std::int32_t lines = 0, count = 0;
+  if (!F.Eof()) {
+    ReadInt(F, lines);
+    ReadInt(F, count);
+    F.SkipLine();
+  }
+  if (lines > 0) {
+    ok = true;
+    Clear();
+    bool more = ReadNameLines(F, std::int64_t{lines} - std::int64_t{count}, FStrucName);
+    CTElem rec;  // one record for all atoms; each read overwrites what it sets
+    for (std::int64_t a = 1; more && a <= count; ++a) {
+      TReadBonds bonds;
+      bonds.Count = 8;
+      double xy[2] = {0.0, 0.0};
+      more = ReadAtomHead(F, rec, ok) && ReadReal(F, xy[0]) && ReadReal(F, xy[1]);
+      for (int j = 0; more && j < 8; ++j) more = ReadInt(F, bonds.Partner[j]);
+      for (int j = 0; more && j < 8; ++j) more = ReadInt(F, bonds.Type[j]);
+      if (!more) break;
+      rec.Coords[1] = static_cast<float>(xy[0]);
+      rec.Coords[2] = static_cast<float>(xy[1]);
+      const int atIx = a <= MaxAtomsInCTab ? static_cast<int>(a) : 0;
+      if (!StoreBonds(bonds, atIx, rec)) ok = false;
+      if (!AddAtom(rec)) ok = false;
+    }
+    if (!more) ok = false;
+    // Every atom lists all its partners in these formats; a bond given on
+    // one side only (or naming no atom of the table) is a fault of the file.
+    if (ctabio::CountBondEntries(FAtomEntries, FNumValidAtoms).OneSided > 0) ok = false;
+    if (!TCTabIO::CompleteBonds(*this)) ok = false;
+  }
+  Changed();
+  return ok;
+}
+
+}  // namespace ixo

@@ -1,0 +1,259 @@
+#include "ctab_formats.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "Ixo_cdata.h"
+
+namespace ixo {
+namespace ctabio {
+
+namespace {
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// Larger than any count or value the formats hold, small enough to add to.
+constexpr std::int64_t kIntCap = std::int64_t{1} << 40;
+// File coordinates beyond this are nonsense; keeping them inside means that
+// no difference or product of the fit can overflow.
+constexpr double kCoordCap = 1e30;
+}  // namespace
+
+std::int64_t LenientInt(std::string_view s) {
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  while (i < n && IsBlank(s[i])) ++i;
+  bool neg = false;
+  if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+  std::int64_t v = 0;
+  for (; i < n && IsDigit(s[i]); ++i)
+    if (v < kIntCap) v = v * 10 + (s[i] - '0');
+  return neg ? -v : v;
+}
+
+double LenientReal(std::string_view s) {
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  while (i < n && IsBlank(s[i])) ++i;
+  const std::size_t start = i;
+  if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < n && IsDigit(s[i])) ++i, ++digits;
+  if (i < n && s[i] == '.') {
+    ++i;
+    while (i < n && IsDigit(s[i])) ++i, ++digits;
+  }
+  if (digits == 0) return 0.0;
+  std::size_t end = i;
+  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < n && (s[j] == '+' || s[j] == '-')) ++j;
+    std::size_t ed = 0;
+    while (j < n && IsDigit(s[j])) ++j, ++ed;
+    if (ed > 0) end = j;  // "1.5e" keeps 1.5
+  }
+  double v = 0.0;
+  if (!ParseReal(s.substr(start, end - start), v)) return 0.0;
+  return v;
+}
+
+std::string_view TWordReader::Next() {
+  const std::size_t n = FLine.size();
+  while (FPos < n && IsBlank(FLine[FPos])) ++FPos;
+  const std::size_t start = FPos;
+  while (FPos < n && !IsBlank(FLine[FPos])) ++FPos;
+  return FLine.substr(start, FPos - start);
+}
+
+std::string_view TWordReader::Chars(std::size_t Count) {
+  const std::size_t start = FPos < FLine.size() ? FPos : FLine.size();
+  const std::string_view r = FLine.substr(start, Count);
+  FPos = start + r.size();
+  return r;
+}
+
+bool WordToReal(std::string_view w, double& v) {
+  if (w.empty()) {
+    v = 0.0;
+    return true;
+  }
+  // Fast path for the plain fixed-point numbers of the atom blocks: up to 15
+  // digits divided by an exact power of ten is correctly rounded.
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::size_t i = 0;
+  const std::size_t n = w.size();
+  bool neg = false;
+  if (w[0] == '-' || w[0] == '+') neg = w[i++] == '-';
+  std::uint64_t m = 0;
+  int digits = 0, frac = 0;
+  bool dot = false;
+  for (; i < n; ++i) {
+    const char c = w[i];
+    if (IsDigit(c)) {
+      m = m * 10 + static_cast<std::uint64_t>(c - '0');
+      ++digits;
+      if (dot) ++frac;
+    } else if (c == '.' && !dot) {
+      dot = true;
+    } else {
+      break;
+    }
+  }
+  if (i == n && digits > 0 && digits <= 15) {
+    const double r = static_cast<double>(m) / kPow10[frac];
+    v = neg ? -r : r;
+    return true;
+  }
+  return ParseReal(w, v);
+}
+
+bool WordToInt(std::string_view w, std::int32_t& v) {
+  if (w.empty()) {
+    v = 0;
+    return true;
+  }
+  return ParseInt32(w, v);
+}
+
+std::int8_t ChargeFromCode(std::int64_t Code) {
+  if (Code >= 1 && Code <= 7) return static_cast<std::int8_t>(4 - Code);
+  return static_cast<std::int8_t>(static_cast<std::uint8_t>(static_cast<std::uint64_t>(Code)));
+}
+
+std::uint8_t MassFromDiff(std::uint8_t AtNum, std::int64_t Diff) {
+  const auto nominal = static_cast<std::uint64_t>(IntAtWeight(AtNum));
+  return static_cast<std::uint8_t>(nominal + static_cast<std::uint64_t>(Diff));
+}
+
+std::uint8_t AtNumFromSymbol(std::string_view Field) {
+  const std::string_view sym = TrimBlanks(Field);
+  if (sym.empty() || sym.size() > 3) return 0;
+  return static_cast<std::uint8_t>(AtomicNumber(std::string(sym)));
+}
+
+void TCoordWork::Clear() {
+  for (auto& a : V) a[0] = a[1] = a[2] = 0.0;
+}
+
+void TCoordWork::Set(int AtIx, int Dim, double x) {
+  if (!(x == x)) x = 0.0;
+  if (x > kCoordCap) x = kCoordCap;
+  if (x < -kCoordCap) x = -kCoordCap;
+  V[AtIx - 1][Dim] = x;
+}
+
+void FitCoordinates(const TCoordWork& W, int N, TFixedArray<CTElem, 1, 63>& Atoms) {
+  if (N < 1) return;
+  if (N > 63) N = 63;
+  // The extremes start from the first atom, so that a drawing lying wholly
+  // beyond any preset bound is still moved to 0.
+  double lo[3], hi[3];
+  for (int d = 0; d < 3; ++d) lo[d] = hi[d] = W.V[0][d];
+  for (int i = 1; i < N; ++i)
+    for (int d = 0; d < 3; ++d) {
+      if (W.V[i][d] < lo[d]) lo[d] = W.V[i][d];
+      if (W.V[i][d] > hi[d]) hi[d] = W.V[i][d];
+    }
+  const double dx = hi[0] - lo[0], dy = hi[1] - lo[1];
+  const double sx = dx > 1e-6 ? 800.0 / dx : 0.0;
+  const double sy = dy > 1e-6 ? 600.0 / dy : 0.0;
+  double s = sx > sy ? sx : sy;
+  for (int i = 0; i < N; ++i)
+    for (int d = 0; d < 3; ++d) {
+      const double off = W.V[i][d] - lo[d];
+      if (off * s > 32767.0) s = 32767.0 / off;
+    }
+  for (int i = 0; i < N; ++i)
+    for (int d = 0; d < 3; ++d) {
+      double t = (W.V[i][d] - lo[d]) * s;
+      // The clamp above keeps t within range up to rounding; make sure of it.
+      if (!(t >= 0.0)) t = 0.0;
+      if (t > 32767.0) t = 32767.0;
+      Atoms[i + 1].Coords[d + 1] = static_cast<float>(RoundHalfEven(t));
+    }
+}
+
+bool HasRoomFor(const CTElem& Atom, int Partner) {
+  for (int k = 1; k <= 10; ++k)
+    if (Atom.ConnTo[k] == 0 || Atom.ConnTo[k] == Partner) return true;
+  return false;
+}
+
+TBondCount CountBondEntries(const TFixedArray<CTElem, 1, 63>& Atoms, int N) {
+  TBondCount c;
+  for (int i = 1; i <= N; ++i)
+    for (int k = 1; k <= 10; ++k) {
+      const int p = Atoms[i].ConnTo[k];
+      if (p == 0) continue;
+      ++c.Entries;
+      bool back = false;
+      if (p <= N)
+        for (int j = 1; j <= 10 && !back; ++j) back = Atoms[p].ConnTo[j] == i;
+      if (!back) ++c.OneSided;
+    }
+  return c;
+}
+
+bool IsSeparator(std::string_view Line) {
+  if (Line.substr(0, 4) != "$$$$") return false;
+  for (std::size_t i = 4; i < Line.size(); ++i)
+    if (!IsBlank(Line[i])) return false;
+  return true;
+}
+
+TPropLineKind ClassifyPropLine(std::string_view Line) {
+  if (IsPropsEnd(Line) || Line.size() < 3 || Line[1] != ' ' || Line[2] != ' ') return plkEnd;
+  switch (Line[0]) {
+    case 'M':
+    case 'V':
+    case 'S':
+      return plkProperty;
+    case 'A':
+    case 'G':
+      return plkWithText;
+    default:
+      return plkEnd;
+  }
+}
+
+void TPropsApplier::Apply(std::string_view Line) {
+  const std::string_view head = Line.substr(0, 6);
+  const bool chg = head == "M  CHG";
+  if (!chg && head != "M  ISO") return;
+  TWordReader r(Line.substr(6));
+  std::int32_t count = 0;
+  if (!WordToInt(r.Next(), count) || count < 1 || count > 16) return;
+  int atom[16], value[16];
+  for (int k = 0; k < count; ++k) {
+    const std::string_view wa = r.Next(), wv = r.Next();
+    std::int32_t a = 0, v = 0;
+    if (wa.empty() || wv.empty() || !WordToInt(wa, a) || !WordToInt(wv, v)) return;
+    if (a < 1 || a > FN) return;
+    if (chg ? (v < -15 || v > 15) : (v < 1 || v > 255)) return;
+    atom[k] = a;
+    value[k] = v;
+  }
+  if (chg && !FChargesReset) {
+    // The charge lines of a record supersede the charge codes of its atoms.
+    for (int i = 1; i <= FN; ++i) FAtoms[i].Charge = 0;
+    FChargesReset = true;
+  }
+  for (int k = 0; k < count; ++k) {
+    if (chg)
+      FAtoms[atom[k]].Charge = static_cast<std::int8_t>(value[k]);
+    else
+      FAtoms[atom[k]].AtWeight = static_cast<std::uint8_t>(value[k]);
+  }
+}
+
+}  // namespace ctabio
+
+bool TCTabIO::CompleteBonds(TCTab& T) {
+  const int n = T.FNumValidAtoms;
+  const ctabio::TBondCount before = ctabio::CountBondEntries(T.FAtomEntries, n);
+  T.MakeSymmetricConnections();
+  const ctabio::TBondCount after = ctabio::CountBondEntries(T.FAtomEntries, n);
+  return after.Entries == before.Entries + before.OneSided;
+}
+
+}  // namespace ixo

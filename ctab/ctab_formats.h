@@ -1,0 +1,141 @@
+// Internal helpers shared by the structure readers and writers: column
+// fields, lenient and in-line number reading, the charge-code and mass rules,
+// the coordinate fit and the property lines of the MDL formats. Not installed.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "Ixo_cstruct.h"
+#include "Ixo_system.h"
+
+namespace ixo {
+namespace ctabio {
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Columns From..To (1-based, inclusive) of a line; shorter or empty where the
+// line ends first.
+inline std::string_view Field(std::string_view Line, std::size_t From, std::size_t To) {
+  if (From > Line.size()) return {};
+  const std::size_t len = To >= Line.size() ? Line.size() - (From - 1) : To - From + 1;
+  return Line.substr(From - 1, len);
+}
+
+inline std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Lenient integer of a column field: leading blanks skipped, an optional sign
+// and the digits that follow; reading stops at the first other character.
+// A blank or empty field gives 0. The value saturates far beyond any count
+// the formats use, so that a range check afterwards sees the true magnitude.
+std::int64_t LenientInt(std::string_view s);
+// Lenient real of a column field: the longest leading decimal number (sign,
+// digits, fraction, exponent); 0 when there is none.
+double LenientReal(std::string_view s);
+
+// Splits free-format words off a line, as the free-format reads of a text
+// file would, but without crossing the line end.
+class TWordReader {
+ public:
+  explicit TWordReader(std::string_view Line) : FLine(Line) {}
+  // Next word; empty at the end of the line.
+  std::string_view Next();
+  // The next Count characters of the line, not skipping anything.
+  std::string_view Chars(std::size_t Count);
+  std::size_t Pos() const { return FPos; }
+
+ private:
+  std::string_view FLine;
+  std::size_t FPos = 0;
+};
+
+// Whole-word number conversions of a free-format read; false when the word
+// is no number. An empty word (end of the line) gives 0 and true.
+bool WordToReal(std::string_view w, double& v);
+bool WordToInt(std::string_view w, std::int32_t& v);
+
+// Charge-code rule: codes 1 to 7 stand for +3 to -3; any other value is the
+// charge itself, cut to the signed 8-bit field.
+std::int8_t ChargeFromCode(std::int64_t Code);
+// Mass rule: the element's nominal mass plus the mass difference, modulo 256.
+std::uint8_t MassFromDiff(std::uint8_t AtNum, std::int64_t Diff);
+// Atomic number of a symbol field after removing its blanks.
+std::uint8_t AtNumFromSymbol(std::string_view Field);
+
+// File coordinates of up to 63 atoms during a read.
+struct TCoordWork {
+  double V[63][3] = {};
+  void Clear();
+  // Stores a coordinate, keeping it finite and within a range whose
+  // differences cannot overflow.
+  void Set(int AtIx, int Dim, double x);
+};
+
+// Fits the coordinates of atoms 1..N into whole numbers 0..32767: translated
+// to a zero minimum, one scale factor chosen so that the drawing is 800 wide
+// or 600 high (the larger of the two factors), lowered where a coordinate
+// would pass 32767.
+void FitCoordinates(const TCoordWork& W, int N, TFixedArray<CTElem, 1, 63>& Atoms);
+
+// Bond entries before and after the completion of a table, to tell whether
+// MakeSymmetricConnections had to drop a bond that did not fit: Entries
+// counts all entries of atoms 1..N, OneSided those whose partner does not
+// list the atom back. Completing every one-sided entry adds one entry each.
+struct TBondCount {
+  int Entries = 0;
+  int OneSided = 0;
+};
+TBondCount CountBondEntries(const TFixedArray<CTElem, 1, 63>& Atoms, int N);
+
+// True when EnterConn(AtIx, Partner, ...) would store the entry: the partner
+// is listed already or a slot is free.
+bool HasRoomFor(const CTElem& Atom, int Partner);
+
+// True when the line is the SD record separator ("$$$$", trailing blanks
+// allowed).
+bool IsSeparator(std::string_view Line);
+// True for "M  END".
+inline bool IsPropsEnd(std::string_view Line) { return Line.substr(0, 6) == "M  END"; }
+
+// Charges and isotopes of the properties block of one record.
+class TPropsApplier {
+ public:
+  // Starts a record of N atoms (its atom block read into Atoms).
+  TPropsApplier(TFixedArray<CTElem, 1, 63>& Atoms, int N) : FAtoms(Atoms), FN(N) {}
+  // Applies the line if it is an "M  CHG" or "M  ISO" line. The first valid
+  // charge line of a record replaces all charges of the atom block. A line
+  // with an atom number or value out of range is ignored as a whole.
+  void Apply(std::string_view Line);
+
+ private:
+  TFixedArray<CTElem, 1, 63>& FAtoms;
+  int FN;
+  bool FChargesReset = false;
+};
+
+// What a line of a properties block means to the look-ahead: a line to
+// apply or pass, one that ends the block, or one that carries a text line
+// after it ("A  " and "G  " lines of the format).
+enum TPropLineKind : std::uint8_t { plkProperty, plkWithText, plkEnd };
+TPropLineKind ClassifyPropLine(std::string_view Line);
+
+}  // namespace ctabio
+
+// The readers' and writers' way into the table's fields.
+struct TCTabIO {
+  static TFixedArray<CTElem, 1, MaxAtomsInCTab>& Atoms(TCTab& T) { return T.FAtomEntries; }
+  static const TFixedArray<CTElem, 1, MaxAtomsInCTab>& Atoms(const TCTab& T) {
+    return T.FAtomEntries;
+  }
+  static void SetCount(TCTab& T, int N) { T.FNumValidAtoms = N; }
+  static std::string& Name(TCTab& T) { return T.FStrucName; }
+  // Completes the bonds of a freshly read table; false when a bond had to be
+  // dropped because it did not fit into both lists.
+  static bool CompleteBonds(TCTab& T);
+};
+
+}  // namespace ixo

@@ -1,0 +1,178 @@
+// MDL molfile and connection table block readers, from text files and from
+// byte streams. Both kinds share one reader over a small line source.
+#include <string>
+#include <string_view>
+
+#include "Ixo_cstruct.h"
+#include "Ixo_streams.h"
+#include "Ixo_textfile.h"
+#include "ctab_formats.h"
+
+namespace ixo {
+
+namespace {
+
+using namespace ctabio;
+
+// Lines of a text file, taken as views into its buffer.
+class TFileLines {
+ public:
+  explicit TFileLines(TTextFile& F) : FFile(F) {}
+  // The next line; false when the file is exhausted.
+  bool Next(std::string_view& Line) { return FFile.ReadLine(Line); }
+  TTextMark Mark() const { return FFile.Mark(); }
+  void Restore(const TTextMark& M) { FFile.Restore(M); }
+
+ private:
+  TTextFile& FFile;
+};
+
+// Lines of a byte stream through ReadLnStream; the stream counts as exhausted
+// once the end flag of the latest call is set.
+class TStreamLines {
+ public:
+  explicit TStreamLines(TStream& S) : FStream(S) {}
+  bool Next(std::string_view& Line) {
+    if (FEnded) return false;
+    ReadLnStream(FStream, FEnded, 0, FBuf);
+    Line = FBuf;
+    return true;
+  }
+  struct TMark {
+    std::int64_t Pos;
+    bool Ended;
+  };
+  TMark Mark() { return TMark{FStream.Position(), FEnded}; }
+  void Restore(const TMark& M) {
+    FStream.SetPosition(M.Pos);
+    FEnded = M.Ended;
+  }
+
+ private:
+  TStream& FStream;
+  bool FEnded = false;
+  std::string FBuf;  // reused for every line
+};
+
+enum TBlockOutcome : std::uint8_t { boRejected, boFailed, boRead };
+
+// Applies the charge and isotope lines of the properties block that follows
+// a block, then returns to where the block ended: the block's callers rely on
+// finding the properties block unconsumed.
+template <class TLines>
+void LookAheadProperties(TLines& Src, TFixedArray<CTElem, 1, 63>& Atoms, int N) {
+  const auto mark = Src.Mark();
+  TPropsApplier props(Atoms, N);
+  std::string_view line;
+  while (Src.Next(line)) {
+    const TPropLineKind kind = ClassifyPropLine(line);
+    if (kind == plkEnd) break;
+    if (kind == plkWithText) {
+      if (!Src.Next(line)) break;
+      continue;
+    }
+    props.Apply(line);
+  }
+  Src.Restore(mark);
+}
+
+template <class TLines>
+TBlockOutcome ReadBlock(TCTab& T, TLines& Src) {
+  std::string_view line;
+  if (!Src.Next(line)) line = {};
+  const std::int64_t n = LenientInt(Field(line, 1, 3));
+  const std::int64_t m = LenientInt(Field(line, 4, 6));
+  if (n < 1 || n > MaxAtomsInCTab) return boRejected;
+
+  bool ok = true;
+  T.Clear();
+  auto& atoms = TCTabIO::Atoms(T);
+  TCoordWork work;
+  int got = 0;
+  while (got < n && Src.Next(line)) {
+    ++got;
+    work.Set(got, 0, LenientReal(Field(line, 1, 10)));
+    work.Set(got, 1, LenientReal(Field(line, 11, 20)));
+    work.Set(got, 2, LenientReal(Field(line, 21, 30)));
+    CTElem& a = atoms[got];
+    a.AtNum = AtNumFromSymbol(Field(line, 32, 34));
+    a.AtWeight = MassFromDiff(a.AtNum, LenientInt(Field(line, 35, 36)));
+    a.Charge = ChargeFromCode(LenientInt(Field(line, 37, 39)));
+  }
+  // Only atoms that had a line count; the rest of the slots stay cleared.
+  TCTabIO::SetCount(T, got);
+  bool complete = got == n;
+  if (complete) {
+    std::int64_t bonds = 0;
+    while (bonds < m && Src.Next(line)) {
+      ++bonds;
+      const std::int64_t a1 = LenientInt(Field(line, 1, 3));
+      const std::int64_t a2 = LenientInt(Field(line, 4, 6));
+      std::int64_t t = LenientInt(Field(line, 7, 9));
+      if (t < 1 || t > 4) {
+        ok = false;
+        t = 1;
+      }
+      if (a1 < 1 || a2 < 1) continue;
+      if (a1 > n || a2 > n) {
+        ok = false;  // never let a large number wrap onto an atom of the table
+        continue;
+      }
+      if (a1 == a2) continue;
+      if (!HasRoomFor(atoms[static_cast<int>(a1)], static_cast<int>(a2))) {
+        ok = false;
+        continue;
+      }
+      T.EnterConn(static_cast<std::int32_t>(a1), static_cast<std::int32_t>(a2),
+                  static_cast<std::int32_t>(t));
+    }
+    complete = bonds >= m;
+  }
+  if (!TCTabIO::CompleteBonds(T)) ok = false;
+  FitCoordinates(work, got, atoms);
+  if (complete)
+    LookAheadProperties(Src, atoms, got);
+  else
+    ok = false;
+  return ok ? boRead : boFailed;
+}
+
+template <class TLines>
+bool ReadMolfile(TCTab& T, TLines& Header, TLines& Block) {
+  std::string_view line;
+  std::string name;
+  if (Header.Next(line)) name.assign(line.data(), line.size());
+  Header.Next(line);
+  Header.Next(line);
+  const TBlockOutcome r = ReadBlock(T, Block);
+  if (r == boRejected) return false;
+  TCTabIO::Name(T) = std::move(name);
+  return r == boRead;
+}
+
+}  // namespace
+
+bool TCTab::ReadFromMDLCTabFile(TTextFile& F) {
+  TFileLines src(F);
+  return ReadBlock(*this, src) == boRead;
+}
+
+bool TCTab::ReadFromMDLCTabStream(TStream& InStream) {
+  TStreamLines src(InStream);
+  return ReadBlock(*this, src) == boRead;
+}
+
+bool TCTab::ReadFromMDLMolFile(TTextFile& F) {
+  TFileLines src(F);
+  return ReadMolfile(*this, src, src);
+}
+
+bool TCTab::ReadFromMDLMolStream(TStream& InStream) {
+  // The header lines are read with an end flag of their own; the block
+  // starts afresh.
+  TStreamLines header(InStream);
+  TStreamLines block(InStream);
+  return ReadMolfile(*this, header, block);
+}
+
+}  // namespace ixo

@@ -1,0 +1,207 @@
+// Structure writers: MDL connection table block and molfile (V2000), the
+// clear-text CONTAB section and the MolConnX input record.
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "Ixo_cdata.h"
+#include "Ixo_cstruct.h"
+#include "Ixo_streams.h"
+#include "Ixo_textfile.h"
+#include "ctab_formats.h"
+
+namespace ixo {
+
+namespace {
+
+void AppendF(std::string& Out, const char* Fmt, ...) __attribute__((format(printf, 2, 3)));
+void AppendF(std::string& Out, const char* Fmt, ...) {
+  char buf[256];
+  va_list args;
+  va_start(args, Fmt);
+  const int len = std::vsnprintf(buf, sizeof buf, Fmt, args);
+  va_end(args);
+  if (len > 0) Out.append(buf, static_cast<std::size_t>(len) < sizeof buf ? len : sizeof buf - 1);
+}
+
+// One line of free text: line ends inside it would break the file apart.
+std::string OneLine(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c == '\n' || c == '\r') c = ' ';
+  return r;
+}
+
+// A coordinate within the ten columns of the atom block.
+double ColumnCoord(float v) {
+  if (!std::isfinite(v)) return 0.0;
+  if (v > 99999.9999f) return 99999.9999;
+  if (v < -9999.9999f) return -9999.9999;
+  return v;
+}
+
+std::string Symbol(std::uint8_t AtNum) {
+  std::string s = CElemSymb(AtNum);
+  return s.empty() ? std::string("*") : s;
+}
+
+// Visits every bond once: from the lower atom of a symmetric pair, and from
+// the listing side of an entry its partner does not list back.
+template <class TVisit>
+void ForEachBond(const TFixedArray<CTElem, 1, MaxAtomsInCTab>& Atoms, int N, TVisit Visit) {
+  for (int i = 1; i <= N; ++i)
+    for (int k = 1; k <= MaxConnPerAtom; ++k) {
+      const int p = Atoms[i].ConnTo[k];
+      if (p < 1 || p > N || p == i) continue;
+      bool back = false;
+      for (int j = 1; j <= MaxConnPerAtom && !back; ++j) back = Atoms[p].ConnTo[j] == i;
+      if (p > i || !back) Visit(i, p, Atoms[i].TypConn[k]);
+    }
+}
+
+// "M  CHG" or "M  ISO" lines, eight entries per line.
+template <class TValue>
+void AppendPropLines(std::string& Out, const char* Tag, int N, TValue Value) {
+  int atoms[MaxAtomsInCTab], values[MaxAtomsInCTab], count = 0;
+  for (int i = 1; i <= N; ++i) {
+    int v = 0;
+    if (Value(i, v)) {
+      atoms[count] = i;
+      values[count] = v;
+      ++count;
+    }
+  }
+  for (int start = 0; start < count; start += 8) {
+    const int inLine = count - start < 8 ? count - start : 8;
+    AppendF(Out, "M  %s%3d", Tag, inLine);
+    for (int k = start; k < start + inLine; ++k) AppendF(Out, " %3d %3d", atoms[k], values[k]);
+    Out += '\n';
+  }
+}
+
+void AppendCTab(const TCTab& T, std::string& Out) {
+  const auto& atoms = TCTabIO::Atoms(T);
+  const int n = T.NAtoms();
+  int bonds = 0;
+  ForEachBond(atoms, n, [&bonds](int, int, int) { ++bonds; });
+  AppendF(Out, "%3d%3d  0  0  0  0  0  0  0  0999 V2000\n", n, bonds);
+  for (int i = 1; i <= n; ++i) {
+    const CTElem& a = atoms[i];
+    const int nominal = IntAtWeight(a.AtNum);
+    int diff = a.AtWeight - nominal;
+    if (diff < -3 || diff > 4) diff = 0;  // beyond the field's range: "M  ISO" only
+    const int code = a.Charge >= -3 && a.Charge <= 3 && a.Charge != 0 ? 4 - a.Charge : 0;
+    AppendF(Out, "%10.4f%10.4f%10.4f %-3s%2d%3d  0  0  0  0  0  0  0  0  0  0\n",
+            ColumnCoord(a.Coords[1]), ColumnCoord(a.Coords[2]), ColumnCoord(a.Coords[3]),
+            Symbol(a.AtNum).c_str(), diff, code);
+  }
+  ForEachBond(atoms, n, [&Out](int a1, int a2, int t) {
+    AppendF(Out, "%3d%3d%3d  0  0  0  0\n", a1, a2, t);
+  });
+  AppendPropLines(Out, "CHG", n, [&atoms](int i, int& v) {
+    v = atoms[i].Charge;
+    return v != 0;
+  });
+  AppendPropLines(Out, "ISO", n, [&atoms](int i, int& v) {
+    v = atoms[i].AtWeight;
+    return v != 0 && v != IntAtWeight(atoms[i].AtNum);
+  });
+  Out += "M  END\n";
+}
+
+void AppendMolHeader(const TCTab& T, std::string& Out, const std::string& User,
+                     const std::string& ProgName, std::int32_t Regnum, const std::string& comment) {
+  Out += OneLine(T.StrucName());
+  Out += '\n';
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  const std::string user = OneLine(std::string_view(User).substr(0, 2));
+  const std::string prog = OneLine(std::string_view(ProgName).substr(0, 8));
+  AppendF(Out, "%-2s%-8s%02d%02d%02d%02d%02d2D", user.c_str(), prog.c_str(), tm.tm_mon + 1,
+          tm.tm_mday, tm.tm_year % 100, tm.tm_hour, tm.tm_min);
+  // Scaling factors, energy, and the registry number in its six columns.
+  AppendF(Out, " 1   1.00000     0.00000");
+  if (Regnum >= 0 && Regnum <= 999999) AppendF(Out, "%6d", Regnum);
+  Out += '\n';
+  Out += OneLine(comment);
+  Out += '\n';
+}
+
+std::string RealText(float v) { return std::isfinite(v) ? FormatReal(v, 9) : std::string("0"); }
+
+}  // namespace
+
+void TCTab::WriteToMDLCTabFile(TTextFile& F) const {
+  std::string out;
+  AppendCTab(*this, out);
+  F.Write(out);
+}
+
+void TCTab::WriteToMDLCTabStream(TStream& OutStream) const {
+  std::string out;
+  AppendCTab(*this, out);
+  OutStream.WriteString(out);
+}
+
+void TCTab::WriteToMDLMolFile(TTextFile& F, const std::string& User, const std::string& ProgName,
+                              std::int32_t Regnum, const std::string& comment) const {
+  std::string out;
+  AppendMolHeader(*this, out, User, ProgName, Regnum, comment);
+  AppendCTab(*this, out);
+  F.Write(out);
+}
+
+void TCTab::WriteToMDLMolStream(TStream& OutStream, const std::string& User,
+                                const std::string& ProgName, std::int32_t Regnum,
+                                const std::string& comment) const {
+  std::string out;
+  AppendMolHeader(*this, out, User, ProgName, Regnum, comment);
+  AppendCTab(*this, out);
+  OutStream.WriteString(out);
+}
+
+void TCTab::WriteToClearTextFile(TTextFile& F) const {
+  // One name line always, so that the line count is positive even for an
+  // empty table without a name.
+  std::string out = "/CONTAB \n";
+  AppendF(out, "%d %d\n", 1 + 2 * FNumValidAtoms, FNumValidAtoms);
+  out += ' ';
+  out += OneLine(FStrucName);
+  out += '\n';
+  for (int i = 1; i <= FNumValidAtoms; ++i) {
+    const CTElem& a = FAtomEntries[i];
+    AppendF(out, "%d %d %d %d %d ", i, a.AtNum, a.AtWeight, a.Attrib, a.Charge);
+    out += RealText(a.Coords[1]) + ' ' + RealText(a.Coords[2]) + ' ' + RealText(a.Coords[3]);
+    int k = 0;
+    while (k < MaxConnPerAtom && a.ConnTo[k + 1] != 0) ++k;
+    AppendF(out, "\n%d", k);
+    for (int j = 1; j <= k; ++j) AppendF(out, " %d", a.ConnTo[j]);
+    for (int j = 1; j <= k; ++j) AppendF(out, " %d", a.TypConn[j]);
+    out += '\n';
+  }
+  F.Write(out);
+}
+
+void TCTab::WriteToMolConnXFile(std::int32_t CompoundNr, TTextFile& F) const {
+  int bonds = 0;
+  ForEachBond(FAtomEntries, FNumValidAtoms, [&bonds](int, int, int) { ++bonds; });
+  std::string out;
+  AppendF(out, "%d %d %d ", CompoundNr, FNumValidAtoms, bonds);
+  out += OneLine(FStrucName);
+  out += '\n';
+  for (int i = 1; i <= FNumValidAtoms; ++i) {
+    const CTElem& a = FAtomEntries[i];
+    int k = 0;
+    while (k < MaxConnPerAtom && a.ConnTo[k + 1] != 0) ++k;
+    AppendF(out, "%d %s %d", i, Symbol(a.AtNum).c_str(), k);
+    for (int j = 1; j <= k; ++j) AppendF(out, " %d %d", a.ConnTo[j], a.TypConn[j]);
+    out += '\n';
+  }
+  F.Write(out);
+}
+
+}  // namespace ixo

@@ -1,0 +1,163 @@
+// Clear-text connection tables: CONTAB and CTABG sections.
+#include <string>
+
+#include "formats_fixtures.h"
+
+using namespace ixo;
+using namespace ixochem_test;
+
+namespace {
+
+bool ReadContab(TCTab& tab, const std::string& text) {
+  TTextFile f;
+  f.OpenText(text);
+  const bool ok = tab.ReadFromClearTextFile(f);
+  EXPECT_EQ(CheckCTabInvariants(tab, true), "");
+  return ok;
+}
+
+bool ReadCtabg(TCTab& tab, const std::string& text) {
+  TTextFile f;
+  f.OpenText(text);
+  const bool ok = tab.ReadFromClearTextFileCTABG(f);
+  EXPECT_EQ(CheckCTabInvariants(tab, true), "");
+  return ok;
+}
+
+// Water as CONTAB: O bonded to two hydrogens, each listing O back.
+const char* const kWater =
+    "Some text / and /OTHER keyword skipped\n"
+    "/CONTAB 8 3\n"
+    "xAB\n"
+    "xCD\n"
+    "1 8 16 0 0  0.5 1.25 -2\n"
+    "2 2 3 1 1\n"
+    "2 1 1 0 0  1 0 0\n"
+    "1 1 1\n"
+    "3 1 2 0 0  -1 0 0 1 1 1\n";
+
+TEST(ClearText, ContabSectionAfterSkippedTextAndKeywords) {
+  TCTab tab;
+  int changes = 0;
+  tab.SetOnChange([&](TObject*) { ++changes; });
+  ASSERT_TRUE(ReadContab(tab, kWater));
+  EXPECT_GE(changes, 2);
+  EXPECT_EQ(tab.StrucName(), "ABCD");
+  ASSERT_EQ(tab.NAtoms(), 3);
+  EXPECT_EQ(tab.GetAtNum(1), 8);
+  EXPECT_EQ(tab.GetAtWeight(3), 2);
+  EXPECT_EQ(tab.GetCoords(1, 2), 1.25f);
+  EXPECT_EQ(tab.GetCoords(1, 3), -2.0f);
+  EXPECT_EQ(Bond(tab, 1, 1), "2:1");
+  EXPECT_EQ(Bond(tab, 1, 2), "3:1");
+  EXPECT_EQ(Bond(tab, 3, 1), "1:1");
+}
+
+TEST(ClearText, FaultsOfTheBody) {
+  struct Case {
+    const char* what;
+    const char* body;  // after "/CONTAB "
+    bool result;
+    int atoms;
+    const char* bonds;  // "p:t" of atom 1, slots 1 and 2
+  } cases[] = {
+      {"zero partners", "2 1\n1 6 12 0 0 0 0 0 0\n", true, 1, ""},
+      {"forward reference", "5 2\nxN\n1 6 12 0 0 0 0 0 1 2 1\n2 8 16 0 0 1 0 0 1 1 1\n", true, 2,
+       "2:1"},
+      {"one side only", "4 2\n1 6 12 0 0 0 0 0 1 2 2\n2 8 16 0 0 1 0 0 0\n", false, 2, "2:2"},
+      {"partner beyond the atoms", "4 2\n1 6 12 0 0 0 0 0 2 2 3 1 1\n2 8 16 0 0 1 0 0 1 1 1\n",
+       false, 2, "2:1"},
+      {"partner 257", "4 2\n1 6 12 0 0 0 0 0 2 2 257 1 1\n2 8 16 0 0 1 0 0 1 1 1\n", false, 2,
+       "2:1"},
+      {"negative partner", "2 1\n1 6 12 0 0 0 0 0 1 -1 1\n", false, 1, ""},
+      {"bond type 9", "4 2\n1 6 12 0 0 0 0 0 1 2 9\n2 8 16 0 0 1 0 0 1 1 9\n", false, 2, "2:1"},
+      {"to itself", "2 1\n1 6 12 0 0 0 0 0 1 1 1\n", false, 1, ""},
+      {"atomic number 104", "2 1\n1 104 12 0 0 0 0 0 0\n", false, 1, ""},
+      {"atomic number -1", "2 1\n1 -1 12 0 0 0 0 0 0\n", false, 1, ""},
+      {"ends inside an atom", "4 2\n1 6 12 0 0 0 0 0 0\n2 8 16 0 0 1 0", false, 1, ""},
+      {"ends in the name lines", "9 1\nxA\n", false, 0, ""},
+      {"huge line count", "2000000000 1\nxA\n1 6 12 0 0 0 0 0 0\n", false, 0, ""},
+  };
+  for (const Case& c : cases) {
+    TCTab tab;
+    EXPECT_EQ(ReadContab(tab, std::string("/CONTAB ") + c.body), c.result) << c.what;
+    EXPECT_EQ(tab.NAtoms(), c.atoms) << c.what;
+    if (c.atoms > 0) {
+      EXPECT_EQ(Bond(tab, 1, 1) + Bond(tab, 1, 2), c.bonds) << c.what;
+    }
+  }
+}
+
+TEST(ClearText, MoreThanTenPartnersKeepsTheFirstTen) {
+  // Atom 1 names atoms 2..13 (twelve pairs); the next record still reads.
+  std::string body = "/CONTAB 26 13\n1 6 12 0 0 0 0 0 12";
+  for (int p = 2; p <= 13; ++p) body += " " + std::to_string(p);
+  for (int p = 2; p <= 13; ++p) body += " 1";
+  body += "\n";
+  for (int i = 2; i <= 13; ++i)
+    body += std::to_string(i) + " 1 1 0 0 0 0 0 " + (i <= 11 ? "1 1 1\n" : "0\n");
+  TCTab tab;
+  EXPECT_FALSE(ReadContab(tab, body));
+  EXPECT_EQ(tab.NAtoms(), 13);
+  EXPECT_EQ(tab.GetNBonds(1), 10);
+  EXPECT_EQ(tab.GetAtNum(2), 1);
+  EXPECT_EQ(tab.GetNBonds(12), 0);
+}
+
+TEST(ClearText, SixtyFourAtomsKeepsSixtyThree) {
+  std::string body = "/CONTAB 128 64\n";
+  for (int i = 1; i <= 64; ++i) body += std::to_string(i) + " 6 12 0 0 0 0 0 0\n";
+  TCTab tab;
+  EXPECT_FALSE(ReadContab(tab, body));
+  EXPECT_EQ(tab.NAtoms(), 63);
+}
+
+TEST(ClearText, MissingSectionOrEmptyBodyLeavesTheTable) {
+  for (const char* text :
+       {"no marker here\n", "/CONTAB 0 0\n", "/CONTAB -4 1\n", "/CONTAB ", "/CTABG 2 1\n"}) {
+    TCTab tab;
+    ASSERT_TRUE(ReadContab(tab, kWater));
+    int changes = 0;
+    tab.SetOnChange([&](TObject*) { ++changes; });
+    EXPECT_FALSE(ReadContab(tab, text)) << text;
+    EXPECT_EQ(tab.NAtoms(), 3) << text;
+    EXPECT_GE(changes, 1) << text;
+  }
+}
+
+TEST(ClearText, WordWhereANumberBelongsThrows) {
+  TCTab tab;
+  EXPECT_THROW(ReadContab(tab, "/CONTAB 2 1\n1 6 twelve 0 0 0 0 0 0\n"), EInOutError);
+}
+
+TEST(ClearText, CtabgSection) {
+  const char* text =
+      "/CTABG 4 3\n"
+      "xEthenol\n"
+      "6 12 0 0 0 0 2 3 0 0 0 0 0 0 1 2 0 0 0 0 0 0\n"
+      "6 12 0 0 1 0 1 0 0 0 0 0 0 0 1 0 0 0 0 0 0 0\n"
+      "8 16 0 -1 0 1 1 0 0 0 0 0 0 0 2 0 0 0 0 0 0 0\n";
+  TCTab tab;
+  ASSERT_TRUE(ReadCtabg(tab, text));
+  EXPECT_EQ(tab.StrucName(), "Ethenol");
+  ASSERT_EQ(tab.NAtoms(), 3);
+  EXPECT_EQ(tab.GetNBonds(1), 2);
+  EXPECT_EQ(Bond(tab, 1, 2), "3:2");
+  EXPECT_EQ(tab.GetCharge(3), -1);
+  EXPECT_EQ(tab.GetCoords(3, 2), 1.0f);
+  EXPECT_EQ(tab.GetCoords(3, 3), 0.0f);
+  // Cut inside the partner list of the last atom: no hang, false.
+  TCTab cut;
+  EXPECT_FALSE(ReadCtabg(cut, std::string(text).substr(0, std::string(text).size() - 20)));
+  EXPECT_EQ(cut.NAtoms(), 2);
+}
+
+TEST(ClearText, MarkerFollowedByALineEndRunsIntoTheNextLine) {
+  // The keyword takes "CONTAB\n1" up to the blank: the body then starts at
+  // " 1", a body of one line and no atoms.
+  TCTab tab;
+  EXPECT_TRUE(ReadContab(tab, "/CONTAB\n1 1 0\nxName\n"));
+  EXPECT_EQ(tab.NAtoms(), 0);
+}
+
+}  // namespace

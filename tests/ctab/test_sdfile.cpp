@@ -1,0 +1,220 @@
+// SD file reader: records, data items, CAS numbers, separators, errors.
+#include <string>
+
+#include "formats_fixtures.h"
+
+using namespace ixo;
+using namespace ixochem_test;
+
+namespace {
+
+// A two-atom record (C=O) with the given name and data part.
+std::string Record(const std::string& name, const std::string& data,
+                   const std::string& props = "M  END\n") {
+  return MolHeader(name) + CountsLine(2, 1) + AtomLine(0, 0, 0, "C") + AtomLine(1.2, 0, 0, "O") +
+         BondLine(1, 2, 2) + props + data + "$$$$\n";
+}
+
+struct SDReader {
+  TTextFile File;
+  TCTab Tab;
+  TProps Props;
+  explicit SDReader(const std::string& text) { File.OpenText(text); }
+  bool Read() {
+    const bool ok = Tab.ReadFromMDLSDFile(File, Props);
+    EXPECT_EQ(CheckCTabInvariants(Tab, true), "");
+    return ok;
+  }
+  std::string Items() const {
+    std::string s;
+    for (const TPropRec& p : Props)
+      if (!p.ID.empty()) s += p.ID + "=" + FormatReal(p.Par, 6) + ";";
+    return s;
+  }
+};
+
+TEST(SDFile, ReadsRecordsOneByOneWithTheirItemsAndCAS) {
+  SDReader sd(
+      Record("Formaldehyde", "> <MELTP>\n120.5\n\n> <BOILP>\n300 K\n\n> <CAS_RN>\n50-00-0\n\n") +
+      Record("Second", "> <DENSI>\n0.8\n\n"));
+  ASSERT_TRUE(sd.Read());
+  EXPECT_EQ(sd.Tab.StrucName(), "Formaldehyde");
+  EXPECT_EQ(sd.Tab.NAtoms(), 2);
+  EXPECT_EQ(Bond(sd.Tab, 1, 1), "2:2");
+  EXPECT_EQ(sd.Tab.GetCoords(2, 1), 800.0f);
+  EXPECT_EQ(sd.Tab.BinCASNr(), 50000);
+  EXPECT_EQ(sd.Items(), "MELTP=120.5;BOILP=300;");
+  ASSERT_TRUE(sd.Read());
+  EXPECT_EQ(sd.Tab.StrucName(), "Second");
+  EXPECT_EQ(sd.Tab.BinCASNr(), 0);
+  EXPECT_EQ(sd.Items(), "DENSI=0.8;");
+  EXPECT_TRUE(sd.File.Eof());
+  EXPECT_FALSE(sd.Read());
+}
+
+TEST(SDFile, DataHeadersAndValues) {
+  struct Case {
+    const char* what;
+    std::string data;
+    const char* items;
+    int cas;
+  } cases[] = {
+      {"numbered header", ">  <CAS_RN>  (1)\n50-00-0\n\n>  <MELTP>  (1)\n-5\n\n", "MELTP=-5;",
+       50000},
+      {"other CAS tag", "> <CASREGNR>\n50-00-0\n\n", "", 50000},
+      {"wrong check digit", "> <CAS_RN>\n50-00-1\n\n", "", 0},
+      {"lower-case tag", "> <meltp>\n10\n\n> <BOILP>\n20\n\n", "BOILP=20;", 0},
+      {"tag with more after it", "> <MELTPX>\n10\n\n", "", 0},
+      {"not a number", "> <MELTP>\nn/a\n\n> <MELTP>\n120-122\n\n> <BOILP>\n7\n\n", "BOILP=7;", 0},
+      {"blank value line", "> <MELTP>\n\n> <BOILP>\n7\n\n", "BOILP=7;", 0},
+      {"header without value", "> <MELTP>\n> <BOILP>\n7\n\n", "BOILP=7;", 0},
+      {"same tag twice", "> <POLAR>\n1\n\n> <POLAR>\n2\n\n", "POLAR=1;POLAR=2;", 0},
+      {"unknown item", "> <SMILES>\nC=O\n\n", "", 0},
+  };
+  for (const Case& c : cases) {
+    SDReader sd(Record("x", c.data));
+    EXPECT_TRUE(sd.Read()) << c.what;
+    EXPECT_EQ(sd.Items(), c.items) << c.what;
+    EXPECT_EQ(sd.Tab.BinCASNr(), c.cas) << c.what;
+    EXPECT_TRUE(sd.File.Eof()) << c.what;
+  }
+}
+
+TEST(SDFile, MoreThanTwentyItemsKeepsTheFirstTwenty) {
+  std::string data;
+  for (int i = 1; i <= 22; ++i) data += "> <RETIX>\n" + std::to_string(i) + "\n\n";
+  SDReader sd(Record("x", data));
+  EXPECT_TRUE(sd.Read());
+  EXPECT_EQ(sd.Props[20].ID, "RETIX");
+  EXPECT_EQ(sd.Props[20].Par, 20.0);
+}
+
+TEST(SDFile, SeparatorAmongTheFirstLinesEndsAnEmptyRecord) {
+  for (const char* empty : {"$$$$\n", "name\n$$$$\n", "name\n\n\n$$$$  \n"}) {
+    SDReader sd(Record("First", "") + empty + Record("Next", ""));
+    ASSERT_TRUE(sd.Read());
+    int changes = 0;
+    sd.Tab.SetOnChange([&](TObject*) { ++changes; });
+    EXPECT_FALSE(sd.Read()) << empty;
+    EXPECT_EQ(sd.Tab.StrucName(), "First");
+    EXPECT_EQ(sd.Tab.NAtoms(), 2);
+    EXPECT_EQ(changes, 1);
+    ASSERT_TRUE(sd.Read()) << empty;
+    EXPECT_EQ(sd.Tab.StrucName(), "Next");
+  }
+}
+
+TEST(SDFile, RejectedAtomCountKeepsTheOldMoleculeAndConsumesTheRecord) {
+  const std::string rejected = MolHeader("Empty") + CountsLine(0, 0) +
+                               "M  CHG  1   1   2\nM  END\n> <CAS_RN>\n50-00-0\n\n"
+                               "> <MELTP>\n12\n\n$$$$\n";
+  SDReader sd(Record("Old", "") + rejected + Record("Next", ""));
+  ASSERT_TRUE(sd.Read());
+  EXPECT_FALSE(sd.Read());
+  EXPECT_EQ(sd.Tab.StrucName(), "Old");
+  EXPECT_EQ(sd.Tab.BinCASNr(), 0);     // no CAS number given to the old molecule
+  EXPECT_EQ(sd.Tab.GetCharge(1), 0);   // nor its charges
+  EXPECT_EQ(sd.Items(), "MELTP=12;");  // the items are still returned
+  ASSERT_TRUE(sd.Read());
+  EXPECT_EQ(sd.Tab.StrucName(), "Next");
+}
+
+TEST(SDFile, WordInAnAtomOrBondLineThrowsAfterConsumingTheRecord) {
+  const std::string badAtom = MolHeader("Bad") + CountsLine(2, 1) + AtomLine(0, 0, 0, "C") +
+                              "    1.0000    abc       0.0000 O   0  0\n" + BondLine(1, 2, 1) +
+                              "M  END\n$$$$\n";
+  const std::string badBond = MolHeader("Bad") + CountsLine(2, 1) + AtomLine(0, 0, 0, "C") +
+                              AtomLine(1, 0, 0, "O") + "  1  x  1\nM  END\n$$$$\n";
+  const struct {
+    std::string text;
+    const char* where;
+  } cases[] = {{badAtom, "line 6: \"abc\""}, {badBond, "line 7: \"x\""}};
+  for (const auto& c : cases) {
+    SDReader sd(c.text + Record("Next", ""));
+    int lastCount = -1;
+    sd.Tab.SetOnChange([&](TObject* t) { lastCount = static_cast<TCTab*>(t)->NAtoms(); });
+    try {
+      sd.Read();
+      ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+      const std::string msg = e.what();
+      EXPECT_NE(msg.find(c.where), std::string::npos) << msg;
+    }
+    EXPECT_EQ(lastCount, 0);
+    EXPECT_EQ(sd.Tab.NAtoms(), 0);
+    ASSERT_TRUE(sd.Read());
+    EXPECT_EQ(sd.Tab.StrucName(), "Next");
+  }
+}
+
+TEST(SDFile, RecordCutShort) {
+  const std::string atoms = MolHeader("Cut") + CountsLine(3, 2) + AtomLine(0, 0, 0, "C") +
+                            AtomLine(1, 0, 0, "C") + AtomLine(2, 0, 0, "O");
+  // Complete up to its last bond line, no "M  END" and no "$$$$".
+  SDReader whole(atoms + BondLine(1, 2, 1) + BondLine(2, 3, 2));
+  EXPECT_TRUE(whole.Read());
+  EXPECT_EQ(Bond(whole.Tab, 3, 1), "2:2");
+  EXPECT_EQ(whole.Tab.GetCoords(3, 1), 800.0f);
+  // Ends inside the bond block: what was read is kept, completed and fitted.
+  SDReader cut(atoms + BondLine(1, 2, 1));
+  EXPECT_FALSE(cut.Read());
+  EXPECT_EQ(Bond(cut.Tab, 2, 1), "1:1");
+  EXPECT_EQ(cut.Tab.GetCoords(3, 1), 800.0f);
+  // A separator inside the atom block ends the record; the next one is intact.
+  SDReader sep(MolHeader("Cut") + CountsLine(3, 0) + AtomLine(0, 0, 0, "C") + "$$$$\n" +
+               Record("Next", ""));
+  EXPECT_FALSE(sep.Read());
+  EXPECT_EQ(sep.Tab.NAtoms(), 1);
+  ASSERT_TRUE(sep.Read());
+  EXPECT_EQ(sep.Tab.StrucName(), "Next");
+}
+
+TEST(SDFile, AtomLinesReadWordByWord) {
+  const std::string text = MolHeader("x") + CountsLine(3, 2) +
+                           "    0.0000    0.0000    0.0000 Br  0  0  0\n"
+                           "  1.5\t0 0 C  -1  5\n"
+                           "3 0 0 N  0  3\n"
+                           "  1  2  1\n  2  3  7\nM  END\n$$$$\n";
+  SDReader sd(text);
+  EXPECT_FALSE(sd.Read());  // bond type 7
+  EXPECT_EQ(sd.Tab.GetAtNum(1), 35);
+  EXPECT_EQ(sd.Tab.GetAtNum(2), 6);
+  EXPECT_EQ(sd.Tab.GetAtWeight(2), 11);
+  EXPECT_EQ(sd.Tab.GetCharge(2), -1);
+  EXPECT_EQ(sd.Tab.GetCharge(3), 1);
+  EXPECT_EQ(Bond(sd.Tab, 3, 1), "2:1");
+  EXPECT_EQ(sd.Tab.GetCoords(2, 1), 400.0f);
+}
+
+TEST(SDFile, BondNumbersAreCheckedBeforeNarrowing) {
+  SDReader sd(MolHeader("x") + CountsLine(2, 2) + AtomLine(0, 0, 0, "C") + AtomLine(1, 0, 0, "C") +
+              "  2 257  1\n  1  1  1\nM  END\n$$$$\n");
+  EXPECT_FALSE(sd.Read());
+  EXPECT_EQ(sd.Tab.GetNBonds(1), 0);
+  EXPECT_EQ(sd.Tab.GetNBonds(2), 0);
+}
+
+TEST(SDFile, ChargeAndIsotopeLinesApplyAsTheyPass) {
+  SDReader sd(Record("x", "> <MELTP>\nM  CHG  1   1   1\n\n",
+                     "M  CHG  1   2  -1\nM  ISO  1   1  13\nM  END\n"));
+  EXPECT_TRUE(sd.Read());
+  EXPECT_EQ(sd.Tab.GetCharge(1), 0);  // a value line of an item is no property line
+  EXPECT_EQ(sd.Tab.GetCharge(2), -1);
+  EXPECT_EQ(sd.Tab.GetAtWeight(1), 13);
+  EXPECT_EQ(sd.Tab.GetAtWeight(2), 16);
+}
+
+TEST(SDFile, CrLfFileReadsLikeLf) {
+  std::string lf = Record("One", "> <MELTP>\n1\n\n") + Record("Two", "");
+  std::string crlf;
+  for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  SDReader a(lf), b(crlf);
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_TRUE(a.Read());
+    ASSERT_TRUE(b.Read());
+    EXPECT_EQ(a.Tab.CompareWith(b.Tab), 0);
+    EXPECT_EQ(a.Items(), b.Items());
+  }
+}
+
+}  // namespace
