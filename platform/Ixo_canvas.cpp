@@ -1,0 +1,579 @@
+// Raster drawing: colours, pens, brushes, the canvas operations and the
+// bitmap's pixel store. Every operation clips to its target before it
+// touches a pixel, so far-away coordinates cost nothing and write nothing.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "Ixo_fontcache.h"
+#include "Ixo_graphics.h"
+
+namespace ixo {
+
+namespace {
+
+__extension__ typedef __int128 Int128;
+
+// The classic light-grey desktop scheme, indexed by system colour number.
+constexpr TColor SystemColors[] = {
+    0xC8D0D4,  // 0 scroll bar
+    0xA56E3A,  // 1 desktop
+    0x6A240A,  // 2 active caption
+    0x808080,  // 3 inactive caption
+    0xC8D0D4,  // 4 menu
+    0xFFFFFF,  // 5 window
+    0x000000,  // 6 window frame
+    0x000000,  // 7 menu text
+    0x000000,  // 8 window text
+    0xFFFFFF,  // 9 caption text
+    0xC8D0D4,  // 10 active border
+    0xC8D0D4,  // 11 inactive border
+    0x808080,  // 12 application workspace
+    0x6A240A,  // 13 highlight
+    0xFFFFFF,  // 14 highlight text
+    0xC8D0D4,  // 15 button face
+    0x808080,  // 16 button shadow
+    0x808080,  // 17 grey text
+    0x000000,  // 18 button text
+    0xC8D0D4,  // 19 inactive caption text
+    0xFFFFFF,  // 20 button highlight
+    0x404040,  // 21 3-D dark shadow
+    0xC8D0D4,  // 22 3-D light
+    0x000000,  // 23 tooltip text
+    0xE1FFFF,  // 24 tooltip background
+    0xB5B5B5,  // 25 (unused)
+    0x800000,  // 26 hot-tracked item
+    0xF0CAA6,  // 27 gradient of the active caption
+    0xC0C0C0,  // 28 gradient of the inactive caption
+    0xC56A31,  // 29 menu highlight
+    0xC8D0D4,  // 30 menu bar
+};
+
+inline void PutPen(std::uint32_t& d, std::uint32_t c, TPenMode m) {
+  switch (m) {
+    case pmNot:
+      d = ~d & 0xFFFFFFu;
+      break;
+    case pmXor:
+      d ^= c;
+      break;
+    default:
+      d = c;
+      break;
+  }
+}
+
+}  // namespace
+
+TColor ColorToRGB(TColor Color) {
+  if ((Color & 0xFF000000u) == clSystemColor) {
+    const std::uint32_t ix = Color & 0x00FFFFFFu;
+    return ix < sizeof(SystemColors) / sizeof(SystemColors[0]) ? SystemColors[ix] : clBlack;
+  }
+  return Color & 0x00FFFFFFu;
+}
+
+// ---------------------------------------------------------------- pen, brush
+
+void TGraphicsObject::Changed() {
+  if (FOnChange) FOnChange(this);
+}
+
+void TPen::Assign(TPersistent* Source) {
+  if (auto* p = dynamic_cast<TPen*>(Source)) {
+    FColor = p->FColor;
+    FMode = p->FMode;
+    FStyle = p->FStyle;
+    FWidth = p->FWidth;
+    Changed();
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+void TPen::SetColor(TColor v) {
+  if (v == FColor) return;
+  FColor = v;
+  Changed();
+}
+void TPen::SetMode(TPenMode v) {
+  if (v == FMode) return;
+  FMode = v;
+  Changed();
+}
+void TPen::SetStyle(TPenStyle v) {
+  if (v == FStyle) return;
+  FStyle = v;
+  Changed();
+}
+void TPen::SetWidth(std::int32_t v) {
+  // A pen wider than any bitmap would only cost time.
+  v = std::clamp<std::int32_t>(v, 1, MaxBitmapSize);
+  if (v == FWidth) return;
+  FWidth = v;
+  Changed();
+}
+
+void TBrush::Assign(TPersistent* Source) {
+  if (auto* b = dynamic_cast<TBrush*>(Source)) {
+    FColor = b->FColor;
+    FStyle = b->FStyle;
+    Changed();
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+void TBrush::SetColor(TColor v) {
+  if (v == FColor) return;
+  FColor = v;
+  Changed();
+}
+void TBrush::SetStyle(TBrushStyle v) {
+  if (v == FStyle) return;
+  FStyle = v;
+  Changed();
+}
+
+// ---------------------------------------------------------------- canvas
+
+// The drawable area of one operation: bitmap pixels, the canvas origin in
+// bitmap pixels and the clip rectangle (bitmap pixels, never empty).
+struct TCanvas::TSurface {
+  std::uint32_t* Bits = nullptr;
+  std::int64_t Stride = 0;
+  std::int64_t OX = 0, OY = 0;
+  std::int64_t L = 0, T = 0, R = 0, B = 0;
+};
+
+TCanvas::TCanvas()
+    : FPen(std::make_unique<TPen>()),
+      FBrush(std::make_unique<TBrush>()),
+      FFont(std::make_unique<TFont>()) {}
+
+TCanvas::~TCanvas() = default;
+
+void TCanvas::Bind(TBitmap* Target, std::int32_t OriginX, std::int32_t OriginY, const TRect& Clip) {
+  FTarget = Target;
+  FOriginX = OriginX;
+  FOriginY = OriginY;
+  FClip = Clip;
+  FWholeTarget = false;
+}
+
+bool TCanvas::Surface(TSurface& S) const {
+  if (!FTarget) return false;
+  const std::int64_t w = FTarget->Width(), h = FTarget->Height();
+  if (FWholeTarget) {
+    S.L = 0, S.T = 0, S.R = w, S.B = h;
+  } else {
+    S.L = std::max<std::int64_t>(FClip.Left, 0);
+    S.T = std::max<std::int64_t>(FClip.Top, 0);
+    S.R = std::min<std::int64_t>(FClip.Right, w);
+    S.B = std::min<std::int64_t>(FClip.Bottom, h);
+  }
+  if (S.L >= S.R || S.T >= S.B) return false;
+  S.Bits = FTarget->Bits();
+  S.Stride = w;
+  S.OX = FWholeTarget ? 0 : FOriginX;
+  S.OY = FWholeTarget ? 0 : FOriginY;
+  return true;
+}
+
+TRect TCanvas::ClipRect() const {
+  TSurface S;
+  if (!Surface(S)) return TRect{};
+  return TRect{static_cast<std::int32_t>(S.L - S.OX), static_cast<std::int32_t>(S.T - S.OY),
+               static_cast<std::int32_t>(S.R - S.OX), static_cast<std::int32_t>(S.B - S.OY)};
+}
+
+void TCanvas::FillArea(const TSurface& S, std::int64_t L, std::int64_t T, std::int64_t R,
+                       std::int64_t B, std::uint32_t C) {
+  L = std::max(L + S.OX, S.L);
+  R = std::min(R + S.OX, S.R);
+  T = std::max(T + S.OY, S.T);
+  B = std::min(B + S.OY, S.B);
+  if (L >= R || T >= B) return;
+  for (std::int64_t y = T; y < B; ++y)
+    std::fill(S.Bits + y * S.Stride + L, S.Bits + y * S.Stride + R, C);
+}
+
+void TCanvas::PlotPen(const TSurface& S, std::int64_t X, std::int64_t Y, std::uint32_t C) {
+  const TPenMode m = FPen->Mode();
+  const std::int64_t w = FPen->Width();
+  if (w == 1) {
+    if (X >= S.L && X < S.R && Y >= S.T && Y < S.B) PutPen(S.Bits[Y * S.Stride + X], C, m);
+    return;
+  }
+  const std::int64_t lo = (w - 1) / 2;
+  const std::int64_t l = std::max(X - lo, S.L), r = std::min(X - lo + w, S.R);
+  const std::int64_t t = std::max(Y - lo, S.T), b = std::min(Y - lo + w, S.B);
+  for (std::int64_t y = t; y < b; ++y)
+    for (std::int64_t x = l; x < r; ++x) PutPen(S.Bits[y * S.Stride + x], C, m);
+}
+
+// A line in bitmap pixels from (X0, Y0) towards (X1, Y1), end pixel drawn only
+// when IncludeEnd. Pixel i along the major axis lies at minor offset
+// round(i * B / A), halves away from the start. Only the steps whose pen
+// lands inside the clip are visited: the first is found in closed form and
+// the error term resumed from there, so a line from far outside costs no
+// more than one across the bitmap.
+void TCanvas::PenLine(const TSurface& S, std::int64_t X0, std::int64_t Y0, std::int64_t X1,
+                      std::int64_t Y1, bool IncludeEnd) {
+  const TPenStyle style = FPen->Style();
+  const std::int64_t dx = X1 - X0, dy = Y1 - Y0;
+  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  const std::int64_t A = xMajor ? std::llabs(dx) : std::llabs(dy);
+  const std::int64_t B = xMajor ? std::llabs(dy) : std::llabs(dx);
+  const std::int64_t n = A + (IncludeEnd ? 1 : 0);
+  const std::int64_t phase0 = FDashPhase;
+  FDashPhase += A;
+  if (style == psClear || n <= 0) return;
+  const std::uint32_t c = ColorToRGB(FPen->Color());
+  if (A == 0) {
+    PlotPen(S, X0, Y0, c);
+    return;
+  }
+  const int sm = (xMajor ? dx : dy) >= 0 ? 1 : -1;
+  const int sn = (xMajor ? dy : dx) >= 0 ? 1 : -1;
+  const std::int64_t M0 = xMajor ? X0 : Y0, m0 = xMajor ? Y0 : X0;
+  // Pen centres that can still touch the clip.
+  const std::int64_t w = FPen->Width(), lo = (w - 1) / 2, hi = w - 1 - lo;
+  const std::int64_t majL = (xMajor ? S.L : S.T) - hi, majR = (xMajor ? S.R : S.B) + lo;
+  const std::int64_t minL = (xMajor ? S.T : S.L) - hi, minR = (xMajor ? S.B : S.R) + lo;
+
+  std::int64_t i0 = 0, i1 = n;
+  if (sm > 0) {
+    i0 = std::max(i0, majL - M0);
+    i1 = std::min(i1, majR - M0);
+  } else {
+    i0 = std::max(i0, M0 - majR + 1);
+    i1 = std::min(i1, M0 - majL + 1);
+  }
+  if (i0 >= i1) return;
+  // The minor offset q(i) must lie in [qa, qb).
+  const std::int64_t qa = sn > 0 ? minL - m0 : m0 - minR + 1;
+  const std::int64_t qb = sn > 0 ? minR - m0 : m0 - minL + 1;
+  auto firstStep = [&](std::int64_t k) -> std::int64_t {  // first i with q(i) >= k
+    if (k <= 0) return 0;
+    if (B == 0) return n;
+    const Int128 num = static_cast<Int128>(2 * k - 1) * A, den = static_cast<Int128>(2) * B;
+    const Int128 i = (num + den - 1) / den;
+    return i > n ? n : static_cast<std::int64_t>(i);
+  };
+  i0 = std::max(i0, firstStep(qa));
+  i1 = std::min(i1, firstStep(qb));
+  if (i0 >= i1) return;
+
+  const std::int64_t twoA = 2 * A, twoB = 2 * B;
+  const Int128 num = static_cast<Int128>(2) * i0 * B + A;
+  std::int64_t q = static_cast<std::int64_t>(num / twoA);
+  std::int64_t rem = static_cast<std::int64_t>(num % twoA);
+  std::int64_t on = 0, period = 0;
+  if (style == psDash) on = DashOn, period = DashOn + DashOff;
+  if (style == psDot) on = DotOn, period = DotOn + DotOff;
+  const TPenMode mode = FPen->Mode();
+  const bool fast = w == 1;
+  for (std::int64_t i = i0; i < i1; ++i) {
+    if (period == 0 || (phase0 + i) % period < on) {
+      const std::int64_t major = M0 + sm * i, minor = m0 + sn * q;
+      const std::int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
+      if (fast)
+        PutPen(S.Bits[y * S.Stride + x], c, mode);
+      else
+        PlotPen(S, x, y, c);
+    }
+    rem += twoB;
+    if (rem >= twoA) {
+      rem -= twoA;
+      ++q;
+    }
+  }
+}
+
+void TCanvas::MoveTo(std::int32_t X, std::int32_t Y) {
+  FPenPos = TPoint{X, Y};
+  FDashPhase = 0;
+}
+
+void TCanvas::LineTo(std::int32_t X, std::int32_t Y) {
+  TSurface S;
+  if (Surface(S))
+    PenLine(S, FPenPos.X + S.OX, FPenPos.Y + S.OY, X + S.OX, Y + S.OY, false);
+  else
+    FDashPhase +=
+        std::max(std::llabs(std::int64_t{X} - FPenPos.X), std::llabs(std::int64_t{Y} - FPenPos.Y));
+  FPenPos = TPoint{X, Y};
+  FDashPhase %= (DashOn + DashOff) * (DotOn + DotOff);
+}
+
+void TCanvas::Rectangle(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
+  TSurface S;
+  if (!Surface(S)) return;
+  const std::int64_t l = std::min(X1, X2), r = std::max(X1, X2);
+  const std::int64_t t = std::min(Y1, Y2), b = std::max(Y1, Y2);
+  if (l == r || t == b) return;
+  const bool pen = FPen->Style() != psClear;
+  if (FBrush->Style() == bsSolid) {
+    const std::uint32_t bc = ColorToRGB(FBrush->Color());
+    if (pen)
+      FillArea(S, l + 1, t + 1, r - 1, b - 1, bc);
+    else
+      FillArea(S, l, t, r, b, bc);
+  }
+  if (!pen) return;
+  // The outline runs once round the edge pixels, clockwise from the top-left,
+  // so a dashed pen keeps its pattern round the corners.
+  const std::int64_t saved = FDashPhase;
+  FDashPhase = 0;
+  const std::int64_t L = l + S.OX, T = t + S.OY, R = r - 1 + S.OX, B = b - 1 + S.OY;
+  if (L == R || T == B) {
+    PenLine(S, L, T, R, B, true);
+  } else {
+    PenLine(S, L, T, R, T, false);
+    PenLine(S, R, T, R, B, false);
+    PenLine(S, R, B, L, B, false);
+    PenLine(S, L, B, L, T, false);
+  }
+  FDashPhase = saved;
+}
+
+void TCanvas::FillRect(const TRect& R) {
+  TSurface S;
+  if (!Surface(S) || FBrush->Style() == bsClear) return;
+  FillArea(S, R.Left, R.Top, R.Right, R.Bottom, ColorToRGB(FBrush->Color()));
+}
+
+TColor TCanvas::Pixels(std::int32_t X, std::int32_t Y) const {
+  TSurface S;
+  if (!Surface(S)) return 0;
+  const std::int64_t x = X + S.OX, y = Y + S.OY;
+  if (x < S.L || x >= S.R || y < S.T || y >= S.B) return 0;
+  return S.Bits[y * S.Stride + x];
+}
+
+void TCanvas::SetPixels(std::int32_t X, std::int32_t Y, TColor Color) {
+  TSurface S;
+  if (!Surface(S)) return;
+  const std::int64_t x = X + S.OX, y = Y + S.OY;
+  if (x < S.L || x >= S.R || y < S.T || y >= S.B) return;
+  S.Bits[y * S.Stride + x] = ColorToRGB(Color);
+}
+
+// ---------------------------------------------------------------- text
+
+std::int32_t TCanvas::TextWidth(const std::string& Text) const {
+  std::lock_guard<std::mutex> lock(FontLock());
+  TFontFace* f = FFont->Face();
+  return f ? MeasureText(*f, Text) : 0;
+}
+
+// The height of the character cell, whatever the text.
+std::int32_t TCanvas::TextHeight(const std::string&) const {
+  std::lock_guard<std::mutex> lock(FontLock());
+  TFontFace* f = FFont->Face();
+  return f ? f->Ascent + f->Descent : 0;
+}
+
+void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const std::string& Text) {
+  std::lock_guard<std::mutex> lock(FontLock());
+  TFontFace* f = FFont->Face();
+  const std::int32_t w = f ? MeasureText(*f, Text) : 0;
+  TSurface S;
+  if (f && Surface(S)) {
+    const std::int64_t h = f->Ascent + f->Descent;
+    if (FBrush->Style() == bsSolid)
+      FillArea(S, X, Y, std::int64_t{X} + w, std::int64_t{Y} + h, ColorToRGB(FBrush->Color()));
+    const std::uint32_t c = ColorToRGB(FFont->Color());
+    const std::uint32_t cr = c & 0xFF, cg = (c >> 8) & 0xFF, cb = (c >> 16) & 0xFF;
+    const std::int64_t base = std::int64_t{Y} + S.OY + f->Ascent;
+    std::int64_t pen = std::int64_t{X} + S.OX;
+    for (unsigned char ch : Text) {
+      if (pen > S.R + h) break;  // the rest lies beyond the right edge
+      const TGlyph& g = GetGlyph(*f, ch);
+      const std::int64_t gx = pen + g.Left, gy = base - g.Top;
+      pen += g.Advance;
+      const std::int64_t x0 = std::max(gx, S.L), x1 = std::min(gx + g.Width, S.R);
+      const std::int64_t y0 = std::max(gy, S.T), y1 = std::min(gy + g.Height, S.B);
+      if (x0 >= x1 || y0 >= y1) continue;
+      const std::uint8_t* cov = f->Store.data() + g.Offset;
+      for (std::int64_t y = y0; y < y1; ++y) {
+        const std::uint8_t* src = cov + (y - gy) * g.Width - gx;
+        std::uint32_t* dst = S.Bits + y * S.Stride;
+        if (!f->Antialias) {
+          for (std::int64_t x = x0; x < x1; ++x)
+            if (src[x]) dst[x] = c;
+        } else {
+          for (std::int64_t x = x0; x < x1; ++x) {
+            const std::uint32_t a = src[x];
+            if (a == 0) continue;
+            if (a == 255) {
+              dst[x] = c;
+              continue;
+            }
+            const std::uint32_t d = dst[x], ia = 255 - a;
+            const std::uint32_t r = (cr * a + (d & 0xFF) * ia + 127) / 255;
+            const std::uint32_t gg = (cg * a + ((d >> 8) & 0xFF) * ia + 127) / 255;
+            const std::uint32_t b = (cb * a + ((d >> 16) & 0xFF) * ia + 127) / 255;
+            dst[x] = r | (gg << 8) | (b << 16);
+          }
+        }
+      }
+    }
+    const TFontStyles st = FFont->Style();
+    if (st & fsUnderline) {
+      const std::int64_t uy = std::int64_t{Y} + f->Ascent + f->UnderlinePos;
+      FillArea(S, X, uy, std::int64_t{X} + w, uy + f->UnderlineThickness, c);
+    }
+    if (st & fsStrikeOut) {
+      const std::int64_t sy = std::int64_t{Y} + f->Ascent - f->Ascent * 3 / 10;
+      FillArea(S, X, sy, std::int64_t{X} + w, sy + f->UnderlineThickness, c);
+    }
+  }
+  FPenPos = TPoint{SatTrunc32(static_cast<double>(X) + w), Y};
+}
+
+// ---------------------------------------------------------------- copies
+
+void TCanvas::Blit(const TRect& Dest, const TBitmap* Src, const TRect& SR, std::int64_t SOX,
+                   std::int64_t SOY, const TRect& SrcClip) {
+  TSurface S;
+  if (!Src || !Surface(S)) return;
+  const std::int64_t dw = std::int64_t{Dest.Right} - Dest.Left;
+  const std::int64_t dh = std::int64_t{Dest.Bottom} - Dest.Top;
+  const std::int64_t sw = std::int64_t{SR.Right} - SR.Left;
+  const std::int64_t sh = std::int64_t{SR.Bottom} - SR.Top;
+  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+  const std::int64_t dl = Dest.Left + S.OX, dt = Dest.Top + S.OY;
+  const std::int64_t x0 = std::max(dl, S.L), x1 = std::min(dl + dw, S.R);
+  const std::int64_t y0 = std::max(dt, S.T), y1 = std::min(dt + dh, S.B);
+  if (x0 >= x1 || y0 >= y1) return;
+  // The source pixels that exist, in source bitmap pixels.
+  const std::int64_t sL = std::max<std::int64_t>(SrcClip.Left, 0);
+  const std::int64_t sT = std::max<std::int64_t>(SrcClip.Top, 0);
+  const std::int64_t sR = std::min<std::int64_t>(SrcClip.Right, Src->Width());
+  const std::int64_t sB = std::min<std::int64_t>(SrcClip.Bottom, Src->Height());
+  if (sL >= sR || sT >= sB) return;
+  const std::int64_t sStride = Src->Width();
+  const std::uint32_t* sBits = Src->Bits();
+  std::vector<std::uint32_t> copy;
+  if (Src == FTarget) {  // overlapping copy within one bitmap
+    copy.assign(sBits, sBits + sStride * Src->Height());
+    sBits = copy.data();
+  }
+  const TCopyMode mode = FCopyMode;
+  auto combine = [mode](std::uint32_t& d, std::uint32_t s) {
+    switch (mode) {
+      case cmSrcAnd:
+        d &= s;
+        break;
+      case cmSrcPaint:
+        d |= s;
+        break;
+      case cmSrcInvert:
+        d ^= s;
+        break;
+      case cmBlackness:
+        d = 0;
+        break;
+      case cmWhiteness:
+        d = 0xFFFFFF;
+        break;
+      default:
+        d = s;
+        break;
+    }
+  };
+  const std::int64_t srcX = SR.Left + SOX, srcY = SR.Top + SOY;  // source of dest (dl, dt)
+  if (sw == dw && sh == dh) {
+    const std::int64_t ax = std::max(x0, sL - srcX + dl), bx = std::min(x1, sR - srcX + dl);
+    const std::int64_t ay = std::max(y0, sT - srcY + dt), by = std::min(y1, sB - srcY + dt);
+    if (ax >= bx || ay >= by) return;
+    for (std::int64_t y = ay; y < by; ++y) {
+      std::uint32_t* d = S.Bits + y * S.Stride;
+      const std::uint32_t* s = sBits + (y - dt + srcY) * sStride - dl + srcX;
+      if (mode == cmSrcCopy) {
+        std::memcpy(d + ax, s + ax, static_cast<std::size_t>(bx - ax) * sizeof(std::uint32_t));
+      } else {
+        for (std::int64_t x = ax; x < bx; ++x) combine(d[x], s[x]);
+      }
+    }
+    return;
+  }
+  // Stretch: each destination pixel takes the nearest source pixel.
+  for (std::int64_t y = y0; y < y1; ++y) {
+    const std::int64_t sy = srcY + static_cast<std::int64_t>(static_cast<Int128>(y - dt) * sh / dh);
+    if (sy < sT || sy >= sB) continue;
+    std::uint32_t* d = S.Bits + y * S.Stride;
+    const std::uint32_t* s = sBits + sy * sStride;
+    for (std::int64_t x = x0; x < x1; ++x) {
+      const std::int64_t sx =
+          srcX + static_cast<std::int64_t>(static_cast<Int128>(x - dl) * sw / dw);
+      if (sx >= sL && sx < sR) combine(d[x], s[sx]);
+    }
+  }
+}
+
+void TCanvas::Draw(std::int32_t X, std::int32_t Y, const TBitmap* Graphic) {
+  if (!Graphic) return;
+  const TRect whole{0, 0, Graphic->Width(), Graphic->Height()};
+  const TRect dest{X, Y, SatTrunc32(static_cast<double>(X) + Graphic->Width()),
+                   SatTrunc32(static_cast<double>(Y) + Graphic->Height())};
+  // A destination cut at the integer limit keeps its source size in step.
+  const TRect src{0, 0, dest.Right - X, dest.Bottom - Y};
+  Blit(dest, Graphic, src, 0, 0, whole);
+}
+
+void TCanvas::CopyRect(const TRect& Dest, const TCanvas* Source, const TRect& SourceRect) {
+  if (!Source || !Source->FTarget) return;
+  TSurface S;
+  if (!Source->Surface(S)) return;
+  const TRect clip{static_cast<std::int32_t>(S.L), static_cast<std::int32_t>(S.T),
+                   static_cast<std::int32_t>(S.R), static_cast<std::int32_t>(S.B)};
+  Blit(Dest, Source->FTarget, SourceRect, S.OX, S.OY, clip);
+}
+
+// ---------------------------------------------------------------- bitmap
+
+TBitmap::TBitmap() : FCanvas(std::make_unique<TCanvas>()) { FCanvas->FTarget = this; }
+
+TBitmap::~TBitmap() = default;
+
+void TBitmap::Assign(TPersistent* Source) {
+  if (auto* b = dynamic_cast<TBitmap*>(Source)) {
+    if (b == this) return;
+    FWidth = b->FWidth;
+    FHeight = b->FHeight;
+    FBits = b->FBits;
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+void TBitmap::SetSize(std::int32_t AWidth, std::int32_t AHeight) {
+  AWidth = std::clamp<std::int32_t>(AWidth, 0, MaxBitmapSize);
+  AHeight = std::clamp<std::int32_t>(AHeight, 0, MaxBitmapSize);
+  if (AWidth == FWidth && AHeight == FHeight) return;
+  std::vector<std::uint32_t> bits(static_cast<std::size_t>(AWidth) * AHeight, clWhite);
+  const std::int32_t cw = std::min(AWidth, FWidth), ch = std::min(AHeight, FHeight);
+  for (std::int32_t y = 0; y < ch; ++y)
+    std::memcpy(bits.data() + static_cast<std::size_t>(y) * AWidth,
+                FBits.data() + static_cast<std::size_t>(y) * FWidth,
+                static_cast<std::size_t>(cw) * sizeof(std::uint32_t));
+  FBits.swap(bits);
+  FWidth = AWidth;
+  FHeight = AHeight;
+}
+
+TColor TBitmap::Pixel(std::int32_t X, std::int32_t Y) const {
+  if (X < 0 || Y < 0 || X >= FWidth || Y >= FHeight) return 0;
+  return FBits[static_cast<std::size_t>(Y) * FWidth + X];
+}
+
+void TBitmap::SetPixel(std::int32_t X, std::int32_t Y, TColor Color) {
+  if (X < 0 || Y < 0 || X >= FWidth || Y >= FHeight) return;
+  FBits[static_cast<std::size_t>(Y) * FWidth + X] = ColorToRGB(Color);
+}
+
+void TBitmap::Fill(TColor Color) { std::fill(FBits.begin(), FBits.end(), ColorToRGB(Color)); }
+
+}  // namespace ixo
