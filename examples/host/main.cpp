@@ -30,6 +30,32 @@ Options ParseArgs(int argc, char** argv) {
   return o;
 }
 
+// A few elements, CAS numbers in both directions and a compressed name.
+void ReportElements() {
+  std::printf("\nelements:\n");
+  for (const std::int32_t z : {1, 6, 26, 79}) {
+    std::int32_t col = 0;
+    std::int32_t row = 0;
+    ixo::PerSysCoord(z, col, row);
+    std::printf("  %3d %-2s %-9s mass %3d exact %.6f weight %.4f grid col %2d row %d  %s\n", z,
+                ixo::CElemSymb(z).c_str(), ixo::CElemName(z).c_str(), ixo::IntAtWeight(z),
+                ixo::ExactAtWeight(z), ixo::ChemAtWeight(z), col, row,
+                ixo::ShortElectronConfig(z).c_str());
+  }
+  std::printf("  symbol \"Cl\" -> %d, \"CL\" -> %d\n", ixo::AtomicNumber("Cl"),
+              ixo::AtomicNumber("CL"));
+  for (const char* text : {"7732-18-5", "64-17-5", "7732-18-4", "7732-185"}) {
+    std::int32_t nr = 0;
+    const bool ok = ixo::ConvertStrToCASNr(text, nr);
+    std::printf("  CAS %-10s %s, number %d\n", text, ok ? "valid" : "invalid", nr);
+  }
+  std::printf("  7732185 formats as %s\n", ixo::FormatCASNr(7732185).c_str());
+  const std::string name = "Acetylsalicylsaeure";
+  const std::string packed = ixo::CompressChemName(name);
+  std::printf("  %s: %zu bytes compressed to %zu, expands to %s\n", name.c_str(), name.size(),
+              packed.size(), ixo::DeCompressChemName(packed).c_str());
+}
+
 // Builds ethanol with its hydrogens atom by atom, completes the bonds, then
 // strips the hydrogens again.
 void ReportSmallTable() {
@@ -81,6 +107,7 @@ int main(int argc, char** argv) {
   const Options opt = ParseArgs(argc, argv);
   std::printf("ixochem example host (data: %s, pictures: %s)\n", opt.DataDir.c_str(),
               opt.OutDir.c_str());
+  ReportElements();
   ReportSmallTable();
   return 0;
 }
