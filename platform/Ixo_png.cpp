@@ -4,6 +4,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -51,10 +52,19 @@ void OnRead(png_structp png, png_bytep data, png_size_t length) {
   src->Pos += length;
 }
 
-// Encodes Width x Height 0x00BBGGRR pixels; Row is a scratch row of 3 * Width
-// bytes. Returns false with err filled in on failure.
-bool Encode(const std::uint32_t* Bits, std::uint32_t Width, std::uint32_t Height, std::uint8_t* Row,
-            TPngSink* Sink, TPngError* Err) {
+// What Encode writes: Width x Height pixels, either as indices into a
+// palette of at most 256 colours (packed to Depth bits) or, when Indices is null, as 0x00BBGGRR
+// pixels written as RGB. Row is a scratch row of 3 * Width bytes.
+struct TPngPicture {
+  const std::uint32_t* Bits;
+  const std::uint8_t* Indices;
+  const std::uint32_t* Palette;
+  int NColors;
+  int Depth;  // bits per index: 1, 2, 4 or 8
+  std::uint32_t Width, Height;
+};
+
+bool Encode(const TPngPicture* P, std::uint8_t* Row, TPngSink* Sink, TPngError* Err) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, Err, OnError, OnWarning);
   if (!png) {
     std::snprintf(Err->Message, sizeof(Err->Message), "out of memory");
@@ -66,18 +76,57 @@ bool Encode(const std::uint32_t* Bits, std::uint32_t Width, std::uint32_t Height
     return false;
   }
   png_set_write_fn(png, Sink, OnWrite, OnFlush);
-  // Pictures of lines and text are mostly flat runs: the fastest level with
-  // run-length matching and the Sub filter packs them well and quickly.
   png_set_compression_level(png, 1);
-  png_set_compression_strategy(png, Z_RLE);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-  png_set_IHDR(png, info, Width, Height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+  if (P->Indices) {
+    // Index rows of a drawing are long runs of one byte: run-length matching
+    // without a filter is both the fastest and a good fit.
+    png_set_compression_strategy(png, Z_RLE);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_IHDR(png, info, P->Width, P->Height, P->Depth, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_color pal[256];
+    for (int i = 0; i < P->NColors; ++i) {
+      pal[i].red = static_cast<png_byte>(P->Palette[i]);
+      pal[i].green = static_cast<png_byte>(P->Palette[i] >> 8);
+      pal[i].blue = static_cast<png_byte>(P->Palette[i] >> 16);
+    }
+    png_set_PLTE(png, info, pal, P->NColors);
+  } else {
+    // Many colours (antialiased text, photographs): the Sub filter turns
+    // flat areas into zero runs for the fast level.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_IHDR(png, info, P->Width, P->Height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+  }
   png_write_info(png, info);
-  for (std::uint32_t y = 0; y < Height; ++y) {
-    const std::uint32_t* p = Bits + static_cast<std::size_t>(y) * Width;
+  for (std::uint32_t y = 0; y < P->Height; ++y) {
+    if (P->Indices) {
+      const std::uint8_t* ix = P->Indices + static_cast<std::size_t>(y) * P->Width;
+      if (P->Depth == 8) {
+        png_write_row(png, ix);
+        continue;
+      }
+      // Pack 8 / Depth indices into each byte, the first in the high bits.
+      const int per = 8 / P->Depth, depth = P->Depth;
+      const std::uint32_t full = P->Width / per * per;
+      std::uint8_t* o = Row;
+      std::uint32_t x = 0;
+      for (; x < full; x += per) {
+        unsigned b = 0;
+        for (int k = 0; k < per; ++k) b = (b << depth) | ix[x + k];
+        *o++ = static_cast<std::uint8_t>(b);
+      }
+      if (x < P->Width) {
+        unsigned b = 0;
+        for (int k = 0; k < per; ++k) b = (b << depth) | (x + k < P->Width ? ix[x + k] : 0u);
+        *o = static_cast<std::uint8_t>(b);
+      }
+      png_write_row(png, Row);
+      continue;
+    }
+    const std::uint32_t* p = P->Bits + static_cast<std::size_t>(y) * P->Width;
     std::uint8_t* o = Row;
-    for (std::uint32_t x = 0; x < Width; ++x) {
+    for (std::uint32_t x = 0; x < P->Width; ++x) {
       const std::uint32_t c = p[x];
       *o++ = static_cast<std::uint8_t>(c);
       *o++ = static_cast<std::uint8_t>(c >> 8);
@@ -87,6 +136,36 @@ bool Encode(const std::uint32_t* Bits, std::uint32_t Width, std::uint32_t Height
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+// Gives every pixel its palette index; false when there are more than 256
+// colours. The table is open-addressed; runs of one colour skip the lookup.
+bool BuildPalette(const std::uint32_t* Bits, std::size_t N, std::uint8_t* Indices,
+                  std::uint32_t* Palette, int& NColors) {
+  constexpr std::uint32_t Size = 1024, Empty = 0xFFFFFFFFu;
+  std::uint32_t keys[Size];
+  std::uint8_t vals[Size];
+  std::fill(keys, keys + Size, Empty);
+  NColors = 0;
+  std::uint32_t last = Empty;
+  std::uint8_t lastIx = 0;
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::uint32_t c = Bits[i] & 0xFFFFFFu;
+    if (c != last) {
+      std::uint32_t h = (c * 2654435761u) >> 22;
+      while (keys[h] != c && keys[h] != Empty) h = (h + 1) & (Size - 1);
+      if (keys[h] == Empty) {
+        if (NColors == 256) return false;
+        keys[h] = c;
+        vals[h] = static_cast<std::uint8_t>(NColors);
+        Palette[NColors++] = c;
+      }
+      last = c;
+      lastIx = vals[h];
+    }
+    Indices[i] = lastIx;
+  }
   return true;
 }
 
@@ -146,12 +225,28 @@ std::vector<std::uint8_t> TBitmap::SaveToPNG() const {
   // PNG has no empty image: a bitmap without pixels is written as 1 x 1 white.
   const std::uint32_t white = clWhite;
   const bool empty = FWidth == 0 || FHeight == 0;
-  const std::uint32_t w = empty ? 1 : FWidth, h = empty ? 1 : FHeight;
-  std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(w));
-  out.reserve(static_cast<std::size_t>(w) * h / 4 + 1024);
+  TPngPicture pic{empty ? &white : FBits.data(),
+                  nullptr,
+                  nullptr,
+                  0,
+                  8,
+                  empty ? 1u : static_cast<std::uint32_t>(FWidth),
+                  empty ? 1u : static_cast<std::uint32_t>(FHeight)};
+  const std::size_t n = static_cast<std::size_t>(pic.Width) * pic.Height;
+  // Drawings seldom hold more than 256 colours; as a palette image they are
+  // a third of the bytes to compress.
+  std::vector<std::uint8_t> indices(n);
+  std::uint32_t palette[256];
+  if (BuildPalette(pic.Bits, n, indices.data(), palette, pic.NColors)) {
+    pic.Indices = indices.data();
+    pic.Palette = palette;
+    pic.Depth = pic.NColors <= 2 ? 1 : pic.NColors <= 4 ? 2 : pic.NColors <= 16 ? 4 : 8;
+  }
+  std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(pic.Width));
+  out.reserve(n / 16 + 1024);
   TPngSink sink{&out};
   TPngError err{};
-  if (!Encode(empty ? &white : FBits.data(), w, h, row.data(), &sink, &err))
+  if (!Encode(&pic, row.data(), &sink, &err))
     throw EInOutError(std::string("PNG write failed: ") + err.Message);
   return out;
 }

@@ -110,3 +110,33 @@ TEST(Png, BadInputThrowsAndLeavesTheBitmapAlone) {
   EXPECT_THROW(target.LoadFromFile(TempPath("does_not_exist")), EInOutError);
   EXPECT_THROW(b.SaveToFile("/nonexistent-dir/x.png"), EInOutError);
 }
+
+TEST(Png, AnyNumberOfColoursAndOddWidthsRoundTrip) {
+  // Few colours are written as a packed palette (1, 2, 4 or 8 bits), many as
+  // RGB; rows whose width does not fill the last byte must survive too.
+  for (int colours : {1, 2, 3, 5, 16, 17, 256, 257, 5000}) {
+    for (int width : {1, 3, 7, 9, 101}) {
+      TBitmap b;
+      b.SetSize(width, 70);
+      for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < width; ++x)
+          b.SetPixel(x, y, static_cast<TColor>(((y * width + x) % colours) * 0x010307u));
+      const std::vector<std::uint8_t> png = b.SaveToPNG();
+      png_image img{};
+      img.version = PNG_IMAGE_VERSION;
+      ASSERT_TRUE(png_image_begin_read_from_memory(&img, png.data(), png.size()));
+      img.format = PNG_FORMAT_RGB;
+      std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(img));
+      ASSERT_TRUE(png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr));
+      TBitmap back;
+      back.LoadFromPNG(png.data(), png.size());
+      for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < width; ++x) {
+          const std::uint8_t* p = &rgb[3 * (y * width + x)];
+          ASSERT_EQ(TColor(p[0] | (p[1] << 8) | (p[2] << 16)), b.Pixel(x, y))
+              << colours << " colours, width " << width << " at " << x << "," << y;
+          ASSERT_EQ(back.Pixel(x, y), b.Pixel(x, y));
+        }
+    }
+  }
+}
