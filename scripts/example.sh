@@ -9,4 +9,7 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DIXOCHEM_BUILD_TESTS=OFF >/dev/null
 cmake --build build -j "$jobs"
 mkdir -p out
+if [ -x build/examples/draw/ixochem_draw ]; then
+  ./build/examples/draw/ixochem_draw out/draw.png
+fi
 ./build/examples/host/ixochem_host --data examples/data --out out "$@"
