@@ -39,9 +39,16 @@ void TGraphicControl::BindCanvas() {
     FPicture.SetSize(0, 0);
     FCanvas->Bind(&FHost->FBitmap, FLeft, FTop, BoundsRect());
   } else {
-    if (FPicture.Width() != FWidth || FPicture.Height() != FHeight) {
+    const std::int32_t ow = FPicture.Width(), oh = FPicture.Height();
+    if (ow != FWidth || oh != FHeight) {
+      // Keep what is drawn (a Paint may be resizing its own control) and
+      // give the new area the background.
       FPicture.SetSize(FWidth, FHeight);
-      FPicture.Fill(clBtnFace);
+      TCanvas* c = FPicture.Canvas();
+      c->Brush()->SetStyle(bsSolid);
+      c->Brush()->SetColor(clBtnFace);
+      c->FillRect(TRect{ow, 0, FWidth, FHeight});
+      c->FillRect(TRect{0, oh, FWidth, FHeight});
     }
     FCanvas->Bind(&FPicture, 0, 0, ClientRect());
   }

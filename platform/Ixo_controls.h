@@ -122,7 +122,9 @@ class TGraphicControl : public TComponent {
 
   // The control's font. Changing it clears ParentFont and invalidates.
   TFont* Font() const { return FFont.get(); }
-  void SetFont(TFont* v) { FFont->Assign(v); }
+  void SetFont(TFont* v) {
+    if (v) FFont->Assign(v);
+  }
   // While set, the font follows the host's font.
   bool ParentFont() const { return FParentFont; }
   void SetParentFont(bool v);

@@ -263,8 +263,10 @@ class TCanvas : public TPersistent {
   TPen* Pen() const { return FPen.get(); }
   TBrush* Brush() const { return FBrush.get(); }
   TFont* Font() const { return FFont.get(); }
-  // Assign copies the given font's family, size, style and colour.
-  void SetFont(TFont* v) { FFont->Assign(v); }
+  // Copies the given font's family, size, style and colour (null is ignored).
+  void SetFont(TFont* v) {
+    if (v) FFont->Assign(v);
+  }
   TCopyMode CopyMode() const { return FCopyMode; }
   void SetCopyMode(TCopyMode v) { FCopyMode = v; }
   TPoint PenPos() const { return FPenPos; }

@@ -169,6 +169,10 @@ TEST(Controls, ControlOffAnyHostPaintsIntoItsPicture) {
   p.SetDesigning(true);
   p.Repaint();
   EXPECT_EQ(p.Paints, 2);
+  // Growing keeps the picture and gives the new area the background.
+  p.SetHeight(10);
+  EXPECT_EQ(p.Picture()->Pixel(3, 3), clAqua);
+  EXPECT_EQ(p.Picture()->Pixel(3, 9), ColorToRGB(clBtnFace));
   // A control leaves its host when destroyed, and the host forgets it.
   THostSurface host;
   host.SetSize(10, 10);
