@@ -132,6 +132,20 @@ TEST(Fonts, TextIsDrawnWithinTheMeasuredCell) {
     EXPECT_GE(ink.Right - ink.Left, w - w / 8);
     EXPECT_EQ(b.C()->PenPos().X, 10 + w);
   }
+  // Underline: one unbroken run under the whole text, still inside the cell.
+  Board u(200, 40);
+  SetFont(u.C(), "Arial", 12, fsUnderline);
+  u.C()->Brush()->SetStyle(bsClear);
+  u.C()->TextOut(3, 2, "a b");
+  const int w = u.C()->TextWidth("a b"), h = u.C()->TextHeight("a b");
+  int full = 0;
+  for (int y = 2; y < 2 + h; ++y) {
+    int n = 0;
+    for (int x = 3; x < 3 + w; ++x) n += u.Bmp.Pixel(x, y) == clBlack;
+    full += n == w;
+  }
+  EXPECT_GE(full, 1);
+  EXPECT_LE(u.Ink(clWhite).Bottom, 2 + h);
 }
 
 TEST(Fonts, SolidBrushBoxesTheCellAndClearBrushDoesNot) {
