@@ -1,5 +1,6 @@
 // Clear-text connection tables: the full "CONTAB" format and the compact
 // two-dimensional "CTABG" format, read number by number.
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -115,6 +116,23 @@ bool ReadNameLines(TTextFile& F, std::int64_t Count, std::string& Name) {
   return true;
 }
 
+// When the text file throws in the middle of a body, the atoms read so far
+// stay, as designed; their bond lists are completed on the way out, so that
+// no entry names an atom that was never read.
+class TCompleteOnError {
+ public:
+  explicit TCompleteOnError(TCTab& T) : FTab(T), FExceptions(std::uncaught_exceptions()) {}
+  ~TCompleteOnError() {
+    if (std::uncaught_exceptions() > FExceptions) FTab.MakeSymmetricConnections();
+  }
+  TCompleteOnError(const TCompleteOnError&) = delete;
+  TCompleteOnError& operator=(const TCompleteOnError&) = delete;
+
+ private:
+  TCTab& FTab;
+  int FExceptions;
+};
+
 }  // namespace
 
 bool TCTab::ReadConnTabBody(TTextFile& F) {
@@ -128,6 +146,7 @@ bool TCTab::ReadConnTabBody(TTextFile& F) {
   if (lines > 0) {
     ok = true;
     Clear();
+    TCompleteOnError guard(*this);
     bool more = ReadNameLines(F, std::int64_t{lines} - 2 * std::int64_t{count}, FStrucName);
     for (std::int64_t a = 1; more && a <= count; ++a) {
       CTElem rec;
@@ -183,6 +202,7 @@ bool TCTab::ReadFromClearTextFileCTABG(TTextFile& F) {
   if (lines > 0) {
     ok = true;
     Clear();
+    TCompleteOnError guard(*this);
     bool more = ReadNameLines(F, std::int64_t{lines} - std::int64_t{count}, FStrucName);
     CTElem rec;  // one record for all atoms; each read overwrites what it sets
     for (std::int64_t a = 1; more && a <= count; ++a) {

@@ -125,9 +125,15 @@ TEST(ClearText, MissingSectionOrEmptyBodyLeavesTheTable) {
   }
 }
 
-TEST(ClearText, WordWhereANumberBelongsThrows) {
+TEST(ClearText, WordWhereANumberBelongsThrowsAndKeepsACompleteTable) {
+  // Atom 1 names atom 2 ahead; atom 2 never comes: the atoms read stay, but
+  // no entry may name an atom that is not in the table.
   TCTab tab;
-  EXPECT_THROW(ReadContab(tab, "/CONTAB 2 1\n1 6 twelve 0 0 0 0 0 0\n"), EInOutError);
+  TTextFile f;
+  f.OpenText("/CONTAB 4 2\n1 6 12 0 0 0 0 0 1 2 1\n2 8 twelve 0 0 0 0 0 0\n");
+  EXPECT_THROW(tab.ReadFromClearTextFile(f), EInOutError);
+  EXPECT_EQ(tab.NAtoms(), 1);
+  EXPECT_EQ(CheckCTabInvariants(tab, true), "");
 }
 
 TEST(ClearText, CtabgSection) {
