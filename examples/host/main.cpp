@@ -1,5 +1,6 @@
 // Example host: uses the library as an application would and prints a report.
 //   ixochem_host [--data DIR] [--out DIR] [large.sdf]
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -7,6 +8,7 @@
 #include "Ixo_cdata.h"
 #include "Ixo_cstruct.h"
 #include "Ixo_system.h"
+#include "Ixo_textfile.h"
 
 namespace {
 
@@ -101,6 +103,67 @@ void ReportSmallTable() {
               tab.CheckConnect(1, 2), tab.CheckConnect(2, 3));
 }
 
+// SD files: the bundled sample record by record, then a large file from the
+// command line read through for a one-line summary.
+int BondCount(const ixo::TCTab& tab) {
+  int entries = 0;
+  for (int i = 1; i <= tab.NAtoms(); ++i) entries += tab.GetNBonds(i);
+  return entries / 2;
+}
+
+void ReportSDFile(const Options& opt) {
+  const std::string path = opt.DataDir + "/sample.sdf";
+  std::printf("\nSD file %s:\n", path.c_str());
+  ixo::TTextFile f;
+  try {
+    f.OpenRead(path);
+  } catch (const ixo::EInOutError& e) {
+    std::printf("  %s\n", e.what());
+    return;
+  }
+  ixo::TCTab tab;
+  ixo::TProps props;
+  while (!f.Eof()) {
+    const bool ok = tab.ReadFromMDLSDFile(f, props);
+    std::printf("  %-15s CAS %-10s %2d atoms %2d bonds%s", tab.StrucName().c_str(),
+                tab.GetCASNr().c_str(), tab.NAtoms(), BondCount(tab), ok ? "" : " (read failed)");
+    for (const ixo::TPropRec& p : props)
+      if (!p.ID.empty()) std::printf("  %s %g", p.ID.c_str(), p.Par);
+    std::printf("\n");
+  }
+}
+
+void ReportLargeSDFile(const std::string& path) {
+  ixo::TTextFile f;
+  try {
+    f.OpenRead(path);
+  } catch (const ixo::EInOutError& e) {
+    std::printf("\n%s\n", e.what());
+    return;
+  }
+  ixo::TCTab tab;
+  ixo::TProps props;
+  long records = 0, failed = 0, errors = 0, atoms = 0, bonds = 0;
+  const auto start = std::chrono::steady_clock::now();
+  while (!f.Eof()) {
+    ++records;
+    try {
+      if (!tab.ReadFromMDLSDFile(f, props)) ++failed;
+    } catch (const ixo::EInOutError&) {
+      ++errors;  // the reader has moved on to the next record
+    }
+    atoms += tab.NAtoms();
+    bonds += BondCount(tab);
+  }
+  const double secs =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf(
+      "\n%s: %ld records (%ld failed, %ld input errors), %ld atoms, %ld bonds in %.3f s"
+      " (%.0f records/s)\n",
+      path.c_str(), records, failed, errors, atoms, bonds, secs,
+      secs > 0 ? static_cast<double>(records) / secs : 0.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,5 +172,7 @@ int main(int argc, char** argv) {
               opt.OutDir.c_str());
   ReportElements();
   ReportSmallTable();
+  ReportSDFile(opt);
+  if (!opt.LargeFile.empty()) ReportLargeSDFile(opt.LargeFile);
   return 0;
 }
