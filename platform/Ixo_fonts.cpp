@@ -51,11 +51,12 @@ struct TFontCache {
     for (auto& f : Faces)
       if (f.second->Face) FT_Done_Face(static_cast<FT_Face>(f.second->Face));
     if (Lib) FT_Done_FreeType(Lib);
-    // Hand fontconfig's configuration back too, so leak checkers see a
-    // clean exit.
-    if (UsedFontconfig) FcFini();
+    if (Config) FcConfigDestroy(Config);
   }
-  bool UsedFontconfig = false;
+  // Our own fontconfig configuration, so that we never touch (or tear down
+  // at exit) the default one a host may be using itself.
+  FcConfig* Config = nullptr;
+  bool ConfigTried = false;
 
   const TResolved& Resolve(const std::string& Name, bool Bold, bool Italic) {
     std::string key = Name;
@@ -64,8 +65,11 @@ struct TFontCache {
     auto it = Resolved.find(key);
     if (it != Resolved.end()) return it->second;
     TResolved r;
-    UsedFontconfig = true;
-    FcPattern* pat = FcPatternCreate();
+    if (!ConfigTried) {
+      ConfigTried = true;
+      Config = FcInitLoadConfigAndFonts();
+    }
+    FcPattern* pat = Config ? FcPatternCreate() : nullptr;
     if (pat) {
       const std::string utf8 = Latin1ToUtf8(Name);
       if (!utf8.empty())
@@ -73,10 +77,10 @@ struct TFontCache {
       FcPatternAddInteger(pat, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
       FcPatternAddInteger(pat, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
       FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-      FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+      FcConfigSubstitute(Config, pat, FcMatchPattern);
       FcDefaultSubstitute(pat);
       FcResult res = FcResultNoMatch;
-      FcPattern* match = FcFontMatch(nullptr, pat, &res);
+      FcPattern* match = FcFontMatch(Config, pat, &res);
       if (match) {
         FcChar8* file = nullptr;
         FcChar8* family = nullptr;

@@ -35,8 +35,7 @@ PKG_CONFIG_PATH="$root/_install/lib/pkgconfig" pkg-config --exists ixochem
 
 echo "== fuzz targets (short runs)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DIXOCHEM_BUILD_FUZZ=ON -DIXOCHEM_BUILD_TESTS=OFF -DIXOCHEM_BUILD_EXAMPLES=OFF \
-  -DIXOCHEM_WITH_DRAWING=OFF >/dev/null
+  -DIXOCHEM_BUILD_FUZZ=ON -DIXOCHEM_BUILD_TESTS=OFF -DIXOCHEM_BUILD_EXAMPLES=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs"
 for fuzzer in build-fuzz/fuzz/fuzz_*; do
   [ -x "$fuzzer" ] || continue
