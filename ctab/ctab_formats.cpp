@@ -56,64 +56,9 @@ double LenientReal(std::string_view s) {
   return v;
 }
 
-std::string_view TWordReader::Next() {
-  const std::size_t n = FLine.size();
-  while (FPos < n && IsBlank(FLine[FPos])) ++FPos;
-  const std::size_t start = FPos;
-  while (FPos < n && !IsBlank(FLine[FPos])) ++FPos;
-  return FLine.substr(start, FPos - start);
-}
+bool WordToRealSlow(std::string_view w, double& v) { return ParseReal(w, v); }
 
-std::string_view TWordReader::Chars(std::size_t Count) {
-  const std::size_t start = FPos < FLine.size() ? FPos : FLine.size();
-  const std::string_view r = FLine.substr(start, Count);
-  FPos = start + r.size();
-  return r;
-}
-
-bool WordToReal(std::string_view w, double& v) {
-  if (w.empty()) {
-    v = 0.0;
-    return true;
-  }
-  // Fast path for the plain fixed-point numbers of the atom blocks: up to 15
-  // digits divided by an exact power of ten is correctly rounded.
-  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  std::size_t i = 0;
-  const std::size_t n = w.size();
-  bool neg = false;
-  if (w[0] == '-' || w[0] == '+') neg = w[i++] == '-';
-  std::uint64_t m = 0;
-  int digits = 0, frac = 0;
-  bool dot = false;
-  for (; i < n; ++i) {
-    const char c = w[i];
-    if (IsDigit(c)) {
-      m = m * 10 + static_cast<std::uint64_t>(c - '0');
-      ++digits;
-      if (dot) ++frac;
-    } else if (c == '.' && !dot) {
-      dot = true;
-    } else {
-      break;
-    }
-  }
-  if (i == n && digits > 0 && digits <= 15) {
-    const double r = static_cast<double>(m) / kPow10[frac];
-    v = neg ? -r : r;
-    return true;
-  }
-  return ParseReal(w, v);
-}
-
-bool WordToInt(std::string_view w, std::int32_t& v) {
-  if (w.empty()) {
-    v = 0;
-    return true;
-  }
-  return ParseInt32(w, v);
-}
+bool WordToIntSlow(std::string_view w, std::int32_t& v) { return ParseInt32(w, v); }
 
 std::int8_t ChargeFromCode(std::int64_t Code) {
   if (Code >= 1 && Code <= 7) return static_cast<std::int8_t>(4 - Code);
@@ -125,14 +70,37 @@ std::uint8_t MassFromDiff(std::uint8_t AtNum, std::int64_t Diff) {
   return static_cast<std::uint8_t>(nominal + static_cast<std::uint64_t>(Diff));
 }
 
+namespace {
+// Atomic numbers of the one- and two-letter symbols, by their two bytes: the
+// readers look up a symbol per atom, and the element table compares them one
+// by one.
+struct TSymbolIndex {
+  std::uint8_t Z[128][128] = {};
+  TSymbolIndex() {
+    for (int z = 1; z <= 103; ++z) {
+      const std::string s = CElemSymb(z);
+      const auto a = static_cast<unsigned char>(s.empty() ? 0 : s[0]);
+      const auto b = static_cast<unsigned char>(s.size() > 1 ? s[1] : 0);
+      if (s.size() <= 2 && a < 128 && b < 128 && Z[a][b] == 0)
+        Z[a][b] = static_cast<std::uint8_t>(z);
+    }
+  }
+};
+}  // namespace
+
 std::uint8_t AtNumFromSymbol(std::string_view Field) {
+  static const TSymbolIndex index;
   const std::string_view sym = TrimBlanks(Field);
   if (sym.empty() || sym.size() > 3) return 0;
-  return static_cast<std::uint8_t>(AtomicNumber(std::string(sym)));
-}
-
-void TCoordWork::Clear() {
-  for (auto& a : V) a[0] = a[1] = a[2] = 0.0;
+  if (sym.size() <= 2) {
+    const auto a = static_cast<unsigned char>(sym[0]);
+    const auto b = static_cast<unsigned char>(sym.size() > 1 ? sym[1] : 0);
+    if (a < 128 && b < 128) {
+      const std::uint8_t z = index.Z[a][b];
+      if (z != 0) return z;
+    }
+  }
+  return static_cast<std::uint8_t>(AtomicNumber(sym));
 }
 
 void TCoordWork::Set(int AtIx, int Dim, double x) {
@@ -158,11 +126,12 @@ void FitCoordinates(const TCoordWork& W, int N, TFixedArray<CTElem, 1, 63>& Atom
   const double sx = dx > 1e-6 ? 800.0 / dx : 0.0;
   const double sy = dy > 1e-6 ? 600.0 / dy : 0.0;
   double s = sx > sy ? sx : sy;
-  for (int i = 0; i < N; ++i)
-    for (int d = 0; d < 3; ++d) {
-      const double off = W.V[i][d] - lo[d];
-      if (off * s > 32767.0) s = 32767.0 / off;
-    }
+  // Lowering the factor wherever a coordinate would pass 32767, atom by
+  // atom, ends at the factor of the largest offset from the minimum.
+  for (int d = 0; d < 3; ++d) {
+    const double off = hi[d] - lo[d];
+    if (off * s > 32767.0) s = 32767.0 / off;
+  }
   for (int i = 0; i < N; ++i)
     for (int d = 0; d < 3; ++d) {
       double t = (W.V[i][d] - lo[d]) * s;
@@ -180,16 +149,21 @@ bool HasRoomFor(const CTElem& Atom, int Partner) {
 }
 
 TBondCount CountBondEntries(const TFixedArray<CTElem, 1, 63>& Atoms, int N) {
+  // Who lists whom, one bit per partner; then each entry looks up its back
+  // entry in constant time.
+  std::uint64_t lists[64] = {};
   TBondCount c;
   for (int i = 1; i <= N; ++i)
     for (int k = 1; k <= 10; ++k) {
       const int p = Atoms[i].ConnTo[k];
       if (p == 0) continue;
       ++c.Entries;
-      bool back = false;
-      if (p <= N)
-        for (int j = 1; j <= 10 && !back; ++j) back = Atoms[p].ConnTo[j] == i;
-      if (!back) ++c.OneSided;
+      if (p < 64) lists[i] |= std::uint64_t{1} << p;
+    }
+  for (int i = 1; i <= N; ++i)
+    for (int k = 1; k <= 10; ++k) {
+      const int p = Atoms[i].ConnTo[k];
+      if (p != 0 && (p > N || (lists[p] >> i & 1u) == 0)) ++c.OneSided;
     }
   return c;
 }
@@ -254,6 +228,16 @@ bool TCTabIO::CompleteBonds(TCTab& T) {
   T.MakeSymmetricConnections();
   const ctabio::TBondCount after = ctabio::CountBondEntries(T.FAtomEntries, n);
   return after.Entries == before.Entries + before.OneSided;
+}
+
+bool TCTabIO::CompleteBonds(TCTab& T, const ctabio::TBondsEntered& Entered) {
+  T.MakeSymmetricConnections();
+  int entries = 0;
+  for (int i = 1; i <= T.FNumValidAtoms; ++i) {
+    const CTElem& a = T.FAtomEntries[i];
+    for (int k = 1; k <= MaxConnPerAtom && a.ConnTo[k] != 0; ++k) ++entries;
+  }
+  return entries == 2 * Entered.Count;
 }
 
 }  // namespace ixo

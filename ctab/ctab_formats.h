@@ -37,16 +37,33 @@ std::int64_t LenientInt(std::string_view s);
 // digits, fraction, exponent); 0 when there is none.
 double LenientReal(std::string_view s);
 
+inline bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+
 // Splits free-format words off a line, as the free-format reads of a text
 // file would, but without crossing the line end.
 class TWordReader {
  public:
   explicit TWordReader(std::string_view Line) : FLine(Line) {}
   // Next word; empty at the end of the line.
-  std::string_view Next();
+  std::string_view Next() {
+    const std::size_t n = FLine.size();
+    while (FPos < n && IsBlank(FLine[FPos])) ++FPos;
+    const std::size_t start = FPos;
+    while (FPos < n && !IsBlank(FLine[FPos])) ++FPos;
+    return FLine.substr(start, FPos - start);
+  }
+  // The next word as a number, read in one pass for the plain numbers of the
+  // blocks; false when the word is no number. Word receives the word; an
+  // empty word (the end of the line) gives 0.
+  bool NextReal(double& v, std::string_view& Word);
+  bool NextInt(std::int32_t& v, std::string_view& Word);
   // The next Count characters of the line, not skipping anything.
-  std::string_view Chars(std::size_t Count);
-  std::size_t Pos() const { return FPos; }
+  std::string_view Chars(std::size_t Count) {
+    const std::size_t start = FPos < FLine.size() ? FPos : FLine.size();
+    const std::string_view r = FLine.substr(start, Count);
+    FPos = start + r.size();
+    return r;
+  }
 
  private:
   std::string_view FLine;
@@ -54,9 +71,116 @@ class TWordReader {
 };
 
 // Whole-word number conversions of a free-format read; false when the word
-// is no number. An empty word (end of the line) gives 0 and true.
-bool WordToReal(std::string_view w, double& v);
-bool WordToInt(std::string_view w, std::int32_t& v);
+// is no number. An empty word (end of the line) gives 0 and true. Both take
+// the plain numbers of the atom and bond blocks on a fast path and hand
+// everything else to the strict platform parsers.
+bool WordToRealSlow(std::string_view w, double& v);
+bool WordToIntSlow(std::string_view w, std::int32_t& v);
+
+inline bool WordToReal(std::string_view w, double& v) {
+  // Up to 15 digits divided by an exact power of ten is correctly rounded.
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const std::size_t n = w.size();
+  if (n == 0) {
+    v = 0.0;
+    return true;
+  }
+  std::size_t i = w[0] == '-' || w[0] == '+' ? 1 : 0;
+  std::uint64_t m = 0;
+  int digits = 0, frac = -1;
+  for (; i < n; ++i) {
+    const char c = w[i];
+    if (IsDigitChar(c)) {
+      m = m * 10 + static_cast<std::uint64_t>(c - '0');
+      ++digits;
+      if (frac >= 0) ++frac;
+    } else if (c == '.' && frac < 0) {
+      frac = 0;
+    } else {
+      return WordToRealSlow(w, v);
+    }
+  }
+  if (digits == 0 || digits > 15) return WordToRealSlow(w, v);
+  const double r = static_cast<double>(m) / kPow10[frac < 0 ? 0 : frac];
+  v = w[0] == '-' ? -r : r;
+  return true;
+}
+
+inline bool WordToInt(std::string_view w, std::int32_t& v) {
+  const std::size_t n = w.size();
+  if (n == 0) {
+    v = 0;
+    return true;
+  }
+  const std::size_t i = w[0] == '-' || w[0] == '+' ? 1 : 0;
+  if (n - i < 1 || n - i > 9) return WordToIntSlow(w, v);
+  std::int32_t r = 0;
+  for (std::size_t k = i; k < n; ++k) {
+    if (!IsDigitChar(w[k])) return WordToIntSlow(w, v);
+    r = r * 10 + (w[k] - '0');
+  }
+  v = w[0] == '-' ? -r : r;
+  return true;
+}
+
+inline bool TWordReader::NextReal(double& v, std::string_view& Word) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const std::size_t n = FLine.size();
+  const char* p = FLine.data();
+  std::size_t i = FPos;
+  while (i < n && IsBlank(p[i])) ++i;
+  const std::size_t start = i;
+  const bool neg = i < n && p[i] == '-';
+  if (i < n && (p[i] == '-' || p[i] == '+')) ++i;
+  std::uint64_t m = 0;
+  int digits = 0, frac = -1;
+  for (; i < n; ++i) {
+    const char c = p[i];
+    if (IsDigitChar(c)) {
+      m = m * 10 + static_cast<std::uint64_t>(c - '0');
+      ++digits;
+      if (frac >= 0) ++frac;
+    } else if (c == '.' && frac < 0) {
+      frac = 0;
+    } else {
+      break;
+    }
+  }
+  if ((i == n || IsBlank(p[i])) && digits > 0 && digits <= 15) {
+    FPos = i;
+    Word = FLine.substr(start, i - start);
+    const double r = static_cast<double>(m) / kPow10[frac < 0 ? 0 : frac];
+    v = neg ? -r : r;
+    return true;
+  }
+  FPos = start;
+  Word = Next();
+  return WordToReal(Word, v);
+}
+
+inline bool TWordReader::NextInt(std::int32_t& v, std::string_view& Word) {
+  const std::size_t n = FLine.size();
+  const char* p = FLine.data();
+  std::size_t i = FPos;
+  while (i < n && IsBlank(p[i])) ++i;
+  const std::size_t start = i;
+  const bool neg = i < n && p[i] == '-';
+  if (i < n && (p[i] == '-' || p[i] == '+')) ++i;
+  std::int32_t r = 0;
+  int digits = 0;
+  for (; i < n && IsDigitChar(p[i]) && digits < 9; ++i, ++digits) r = r * 10 + (p[i] - '0');
+  if ((i == n || IsBlank(p[i])) && digits > 0) {
+    FPos = i;
+    Word = FLine.substr(start, i - start);
+    v = neg ? -r : r;
+    return true;
+  }
+  FPos = start;
+  Word = Next();
+  return WordToInt(Word, v);
+}
 
 // Charge-code rule: codes 1 to 7 stand for +3 to -3; any other value is the
 // charge itself, cut to the signed 8-bit field.
@@ -66,10 +190,10 @@ std::uint8_t MassFromDiff(std::uint8_t AtNum, std::int64_t Diff);
 // Atomic number of a symbol field after removing its blanks.
 std::uint8_t AtNumFromSymbol(std::string_view Field);
 
-// File coordinates of up to 63 atoms during a read.
+// File coordinates of up to 63 atoms during a read. Only the entries of
+// atoms that were read are set and used.
 struct TCoordWork {
-  double V[63][3] = {};
-  void Clear();
+  double V[63][3];
   // Stores a coordinate, keeping it finite and within a range whose
   // differences cannot overflow.
   void Set(int AtIx, int Dim, double x);
@@ -90,6 +214,20 @@ struct TBondCount {
   int OneSided = 0;
 };
 TBondCount CountBondEntries(const TFixedArray<CTElem, 1, 63>& Atoms, int N);
+
+// The bonds a block reader entered, one bit per partner, so that after the
+// completion a dropped bond shows as a missing entry.
+struct TBondsEntered {
+  std::uint64_t Adj[64] = {};
+  int Count = 0;  // distinct bonds
+  void Add(int a, int b) {
+    const std::uint64_t bit = std::uint64_t{1} << b;
+    if ((Adj[a] & bit) != 0) return;
+    Adj[a] |= bit;
+    Adj[b] |= std::uint64_t{1} << a;
+    ++Count;
+  }
+};
 
 // True when EnterConn(AtIx, Partner, ...) would store the entry: the partner
 // is listed already or a slot is free.
@@ -136,6 +274,8 @@ struct TCTabIO {
   // Completes the bonds of a freshly read table; false when a bond had to be
   // dropped because it did not fit into both lists.
   static bool CompleteBonds(TCTab& T);
+  // The same for the block readers, which know the bonds they entered.
+  static bool CompleteBonds(TCTab& T, const ctabio::TBondsEntered& Entered);
 };
 
 }  // namespace ixo

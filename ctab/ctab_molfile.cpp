@@ -102,6 +102,7 @@ TBlockOutcome ReadBlock(TCTab& T, TLines& Src) {
   // Only atoms that had a line count; the rest of the slots stay cleared.
   TCTabIO::SetCount(T, got);
   bool complete = got == n;
+  TBondsEntered entered;
   if (complete) {
     std::int64_t bonds = 0;
     while (bonds < m && Src.Next(line)) {
@@ -125,10 +126,11 @@ TBlockOutcome ReadBlock(TCTab& T, TLines& Src) {
       }
       T.EnterConn(static_cast<std::int32_t>(a1), static_cast<std::int32_t>(a2),
                   static_cast<std::int32_t>(t));
+      entered.Add(static_cast<int>(a1), static_cast<int>(a2));
     }
     complete = bonds >= m;
   }
-  if (!TCTabIO::CompleteBonds(T)) ok = false;
+  if (!TCTabIO::CompleteBonds(T, entered)) ok = false;
   FitCoordinates(work, got, atoms);
   if (complete)
     LookAheadProperties(Src, atoms, got);

@@ -30,6 +30,7 @@ std::string_view HeaderTag(std::string_view Line) {
 
 // Index 0..19 of a property tag, -1 for none.
 int PropTagIndex(std::string_view Tag) {
+  if (Tag.size() < 4 || Tag.size() > 5) return -1;  // every tag has four or five letters
   for (int k = 0; k < 20; ++k)
     if (Tag == SDPropTags[k]) return k;
   return -1;
@@ -95,18 +96,17 @@ bool TCTab::ReadFromMDLSDFile(TTextFile& F, TProps& Props) {
       ++got;
       TWordReader r(line);
       double xyz[3];
-      for (int d = 0; d < 3 && error.empty(); ++d) {
-        const std::string_view w = r.Next();
-        if (!WordToReal(w, xyz[d])) badWord(lineNr, w);
+      std::string_view w;
+      if (!r.NextReal(xyz[0], w) || !r.NextReal(xyz[1], w) || !r.NextReal(xyz[2], w)) {
+        badWord(lineNr, w);
+        break;
       }
-      if (!error.empty()) break;
       const std::string_view sym = r.Chars(3);
       std::int32_t diff = 0, code = 0;
-      std::string_view w = r.Next();
-      if (!WordToInt(w, diff)) badWord(lineNr, w);
-      w = r.Next();
-      if (error.empty() && !WordToInt(w, code)) badWord(lineNr, w);
-      if (!error.empty()) break;
+      if (!r.NextInt(diff, w) || !r.NextInt(code, w)) {
+        badWord(lineNr, w);
+        break;
+      }
       for (int d = 0; d < 3; ++d) work.Set(got, d, xyz[d]);
       CTElem& a = FAtomEntries[got];
       a.AtNum = AtNumFromSymbol(sym);
@@ -116,6 +116,7 @@ bool TCTab::ReadFromMDLSDFile(TTextFile& F, TProps& Props) {
     FNumValidAtoms = got;
     bool complete = got == n && !ended;
     std::int64_t bonds = 0;
+    TBondsEntered entered;
     while (complete && error.empty() && bonds < m) {
       const std::int64_t lineNr = F.LineNumber();
       if (!F.ReadLine(line)) break;
@@ -126,11 +127,11 @@ bool TCTab::ReadFromMDLSDFile(TTextFile& F, TProps& Props) {
       ++bonds;
       TWordReader r(line);
       std::int32_t v[3] = {0, 0, 0};
-      for (int k = 0; k < 3 && error.empty(); ++k) {
-        const std::string_view w = r.Next();
-        if (!WordToInt(w, v[k])) badWord(lineNr, w);
+      std::string_view w;
+      if (!r.NextInt(v[0], w) || !r.NextInt(v[1], w) || !r.NextInt(v[2], w)) {
+        badWord(lineNr, w);
+        break;
       }
-      if (!error.empty()) break;
       std::int32_t t = v[2];
       if (t < 1 || t > 4) {
         ok = false;
@@ -147,6 +148,7 @@ bool TCTab::ReadFromMDLSDFile(TTextFile& F, TProps& Props) {
         continue;
       }
       EnterConn(v[0], v[1], t);
+      entered.Add(v[0], v[1]);
     }
     if (!error.empty()) {
       // Leave no half-built table behind, and let the next call start at the
@@ -157,7 +159,7 @@ bool TCTab::ReadFromMDLSDFile(TTextFile& F, TProps& Props) {
     }
     if (complete && bonds < m) complete = false;
     if (!complete) ok = false;
-    if (!TCTabIO::CompleteBonds(*this)) ok = false;
+    if (!TCTabIO::CompleteBonds(*this, entered)) ok = false;
     FitCoordinates(work, got, FAtomEntries);
   }
 
