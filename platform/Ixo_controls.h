@@ -42,15 +42,7 @@ enum TShiftState : std::uint16_t {
   ssMiddle = 1u << 5,
   ssDouble = 1u << 6,
 };
-constexpr TShiftState operator|(TShiftState a, TShiftState b) {
-  return static_cast<TShiftState>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
-}
-constexpr TShiftState operator&(TShiftState a, TShiftState b) {
-  return static_cast<TShiftState>(static_cast<unsigned>(a) & static_cast<unsigned>(b));
-}
-constexpr TShiftState operator~(TShiftState a) {
-  return static_cast<TShiftState>(~static_cast<unsigned>(a) & 0x7Fu);
-}
+IXO_SET_OPERATORS(TShiftState, 0x7Fu)
 
 // Key flags of a mouse message.
 constexpr std::uint32_t MK_LBUTTON = 0x0001;
@@ -72,9 +64,7 @@ enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient,
 enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 // Which parts a visual style may draw; a set, stored and not acted on.
 enum TStyleElements : std::uint8_t { seFont = 1u << 0, seClient = 1u << 1, seBorder = 1u << 2 };
-constexpr TStyleElements operator|(TStyleElements a, TStyleElements b) {
-  return static_cast<TStyleElements>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
-}
+IXO_SET_OPERATORS(TStyleElements, 0x07u)
 
 constexpr std::uint32_t WM_MOUSEMOVE = 0x0200;
 

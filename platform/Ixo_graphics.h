@@ -161,15 +161,7 @@ enum TFontStyles : std::uint8_t {
   fsUnderline = 1u << 2,
   fsStrikeOut = 1u << 3,
 };
-constexpr TFontStyles operator|(TFontStyles a, TFontStyles b) {
-  return static_cast<TFontStyles>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
-}
-constexpr TFontStyles operator&(TFontStyles a, TFontStyles b) {
-  return static_cast<TFontStyles>(static_cast<unsigned>(a) & static_cast<unsigned>(b));
-}
-constexpr TFontStyles operator~(TFontStyles a) {
-  return static_cast<TFontStyles>(~static_cast<unsigned>(a) & 0x0Fu);
-}
+IXO_SET_OPERATORS(TFontStyles, 0x0Fu)
 constexpr TFontStyles fsNoStyle = static_cast<TFontStyles>(0);
 
 // The font every new TFont (and so every control) starts with.

@@ -51,6 +51,19 @@ struct TFixedArray {
   friend bool operator!=(const TFixedArray& a, const TFixedArray& b) { return !(a == b); }
 };
 
+// The usual set operators for an unscoped enumeration of bits (a set type
+// such as a font's style); AllBits masks the complement.
+#define IXO_SET_OPERATORS(T, AllBits)                                                          \
+  constexpr T operator|(T a, T b) {                                                            \
+    return static_cast<T>(static_cast<unsigned>(a) | static_cast<unsigned>(b));                \
+  }                                                                                            \
+  constexpr T operator&(T a, T b) {                                                            \
+    return static_cast<T>(static_cast<unsigned>(a) & static_cast<unsigned>(b));                \
+  }                                                                                            \
+  constexpr T operator~(T a) { return static_cast<T>(~static_cast<unsigned>(a) & (AllBits)); } \
+  inline T& operator|=(T& a, T b) { return a = a | b; }                                        \
+  inline T& operator&=(T& a, T b) { return a = a & b; }
+
 // Base of every error the platform layers throw.
 class Exception : public std::runtime_error {
  public:
