@@ -53,6 +53,19 @@ TEST(ClearText, ContabSectionAfterSkippedTextAndKeywords) {
   EXPECT_EQ(Bond(tab, 3, 1), "1:1");
 }
 
+TEST(ClearText, CrLfAndCrFilesReadLikeLf) {
+  TCTab lf;
+  ASSERT_TRUE(ReadContab(lf, kWater));
+  for (const char* eol : {"\r\n", "\r"}) {
+    std::string text;
+    for (const char* c = kWater; *c != 0; ++c)
+      text += *c == '\n' ? std::string(eol) : std::string(1, *c);
+    TCTab other;
+    EXPECT_TRUE(ReadContab(other, text));
+    EXPECT_EQ(other.CompareWith(lf), 0) << (eol[1] ? "CRLF" : "CR");
+  }
+}
+
 TEST(ClearText, FaultsOfTheBody) {
   struct Case {
     const char* what;
@@ -77,6 +90,7 @@ TEST(ClearText, FaultsOfTheBody) {
       {"ends inside an atom", "4 2\n1 6 12 0 0 0 0 0 0\n2 8 16 0 0 1 0", false, 1, ""},
       {"ends in the name lines", "9 1\nxA\n", false, 0, ""},
       {"huge line count", "2000000000 1\nxA\n1 6 12 0 0 0 0 0 0\n", false, 0, ""},
+      {"L - 2N beyond 32 bits", "2000000000 -2000000000\nxA\n", false, 0, ""},
   };
   for (const Case& c : cases) {
     TCTab tab;
