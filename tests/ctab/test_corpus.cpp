@@ -91,7 +91,8 @@ TEST(Corpus, EveryRecordReadsWithItsCountsAndCharges) {
     tab.WriteToMDLMolStream(s, "", "ixochem", 0, "");
     s.SetPosition(0);
     TCTab back;
-    if (!back.ReadFromMDLMolStream(s) || back.CompareWith(tab) != 0)
+    if (!back.ReadFromMDLMolStream(s) || back.CompareWith(tab) != 0 ||
+        !CheckCTabInvariants(back, true).empty())
       if (++failures <= 5) ADD_FAILURE() << e.Name << ": round trip differs\n" << s.DataString();
   }
   EXPECT_EQ(failures, 0u);

@@ -70,8 +70,44 @@ TEST_P(MolfileRead, BlockVariantLeavesNameEmptyAndPropertiesUnconsumed) {
     ASSERT_TRUE(tab.ReadFromMDLCTabFile(f));
     EXPECT_EQ(f.ReadLn(), "M  END");
   }
+  EXPECT_EQ(CheckCTabInvariants(tab, true), "");
   EXPECT_EQ(tab.StrucName(), "");
   EXPECT_EQ(tab.GetAtNum(1), 7);
+}
+
+TEST(MolfileDisk, LookAheadReturnsAcrossBufferRefills) {
+  // Enough molfiles to pass the file buffer many times; every one carries
+  // its charges in "M  CHG" lines only. The caller skips each properties
+  // block itself, as the reader leaves it unconsumed.
+  const std::string path = ::testing::TempDir() + "ixochem_molfiles.mol";
+  {
+    TTextFile out;
+    out.OpenWrite(path);
+    for (int k = 0; k < 400; ++k) {
+      // Two atoms and a long properties block: most buffer refills happen
+      // while the reader looks ahead.
+      std::string mol = MolHeader("Mol " + std::to_string(k)) + CountsLine(2, 0) +
+                        AtomLine(0, 0, 0, "N") + AtomLine(k % 7, 1, 0, "O");
+      for (int v = 0; v < 40; ++v)
+        mol += "V    1 a value line of the properties block, " + std::to_string(v) + "\n";
+      out.Write(mol + "M  CHG  2   1  -1   2" + (k % 2 ? "   2" : "   3") + "\nM  END\n");
+    }
+    out.Close();
+  }
+  TTextFile f;
+  f.OpenRead(path);
+  TCTab tab;
+  for (int k = 0; k < 400; ++k) {
+    ASSERT_TRUE(tab.ReadFromMDLMolFile(f)) << k;
+    EXPECT_EQ(CheckCTabInvariants(tab, true), "");
+    EXPECT_EQ(tab.StrucName(), "Mol " + std::to_string(k));
+    EXPECT_EQ(tab.GetCharge(1), -1) << k;
+    EXPECT_EQ(tab.GetCharge(2), k % 2 ? 2 : 3) << k;
+    std::string line;
+    do f.ReadLn(line);
+    while (line != "M  END" && !f.Eof());
+  }
+  EXPECT_TRUE(f.Eof());
 }
 
 TEST_P(MolfileRead, RejectedAtomCountLeavesTableAndNameAlone) {

@@ -134,6 +134,7 @@ TEST(Writers, ClearTextRoundTripIsBitForBit) {
   in.OpenText("Leading text\n" + f.Text());
   TCTab second;
   EXPECT_TRUE(second.ReadFromClearTextFile(in)) << f.Text();
+  EXPECT_EQ(CheckCTabInvariants(second, true), "");
   EXPECT_EQ(second.StrucName(), "Carbon monoxide");
   second.SetStrucName(first.StrucName());
   EXPECT_EQ(second.CompareWith(first), 0) << f.Text();
