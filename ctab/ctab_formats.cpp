@@ -13,9 +13,6 @@ namespace {
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Larger than any count or value the formats hold, small enough to add to.
 constexpr std::int64_t kIntCap = std::int64_t{1} << 40;
-// File coordinates beyond this are nonsense; keeping them inside means that
-// no difference or product of the fit can overflow.
-constexpr double kCoordCap = 1e30;
 }  // namespace
 
 std::int64_t LenientInt(std::string_view s) {
@@ -103,13 +100,6 @@ std::uint8_t AtNumFromSymbol(std::string_view Field) {
   return static_cast<std::uint8_t>(AtomicNumber(sym));
 }
 
-void TCoordWork::Set(int AtIx, int Dim, double x) {
-  if (!(x == x)) x = 0.0;
-  if (x > kCoordCap) x = kCoordCap;
-  if (x < -kCoordCap) x = -kCoordCap;
-  V[AtIx - 1][Dim] = x;
-}
-
 void FitCoordinates(const TCoordWork& W, int N, TFixedArray<CTElem, 1, 63>& Atoms) {
   if (N < 1) return;
   if (N > 63) N = 63;
@@ -142,12 +132,6 @@ void FitCoordinates(const TCoordWork& W, int N, TFixedArray<CTElem, 1, 63>& Atom
     }
 }
 
-bool HasRoomFor(const CTElem& Atom, int Partner) {
-  for (int k = 1; k <= 10; ++k)
-    if (Atom.ConnTo[k] == 0 || Atom.ConnTo[k] == Partner) return true;
-  return false;
-}
-
 TBondCount CountBondEntries(const TFixedArray<CTElem, 1, 63>& Atoms, int N) {
   // Who lists whom, one bit per partner; then each entry looks up its back
   // entry in constant time.
@@ -166,13 +150,6 @@ TBondCount CountBondEntries(const TFixedArray<CTElem, 1, 63>& Atoms, int N) {
       if (p != 0 && (p > N || (lists[p] >> i & 1u) == 0)) ++c.OneSided;
     }
   return c;
-}
-
-bool IsSeparator(std::string_view Line) {
-  if (Line.substr(0, 4) != "$$$$") return false;
-  for (std::size_t i = 4; i < Line.size(); ++i)
-    if (!IsBlank(Line[i])) return false;
-  return true;
 }
 
 TPropLineKind ClassifyPropLine(std::string_view Line) {

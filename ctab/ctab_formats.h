@@ -196,7 +196,13 @@ struct TCoordWork {
   double V[63][3];
   // Stores a coordinate, keeping it finite and within a range whose
   // differences cannot overflow.
-  void Set(int AtIx, int Dim, double x);
+  void Set(int AtIx, int Dim, double x) {
+    constexpr double kCap = 1e30;  // far beyond any drawing
+    if (!(x == x)) x = 0.0;
+    if (x > kCap) x = kCap;
+    if (x < -kCap) x = -kCap;
+    V[AtIx - 1][Dim] = x;
+  }
 };
 
 // Fits the coordinates of atoms 1..N into whole numbers 0..32767: translated
@@ -231,11 +237,20 @@ struct TBondsEntered {
 
 // True when EnterConn(AtIx, Partner, ...) would store the entry: the partner
 // is listed already or a slot is free.
-bool HasRoomFor(const CTElem& Atom, int Partner);
+inline bool HasRoomFor(const CTElem& Atom, int Partner) {
+  for (int k = 1; k <= 10; ++k)
+    if (Atom.ConnTo[k] == 0 || Atom.ConnTo[k] == Partner) return true;
+  return false;
+}
 
 // True when the line is the SD record separator ("$$$$", trailing blanks
 // allowed).
-bool IsSeparator(std::string_view Line);
+inline bool IsSeparator(std::string_view Line) {
+  if (Line.size() < 4 || Line[0] != '$' || Line.substr(0, 4) != "$$$$") return false;
+  for (std::size_t i = 4; i < Line.size(); ++i)
+    if (!IsBlank(Line[i])) return false;
+  return true;
+}
 // True for "M  END".
 inline bool IsPropsEnd(std::string_view Line) { return Line.substr(0, 6) == "M  END"; }
 
