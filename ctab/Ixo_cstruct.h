@@ -291,7 +291,9 @@ class TCTab : public TComponent {
   // an atomic number lies outside 0..103 (stored as 0), a partner is outside
   // the table, a bond is listed on one side only (it is completed), an atom
   // has more than ten partners (the first ten are kept) or more than 63 atoms
-  // are given (the first 63 are kept). Coordinates are taken as they are.
+  // are given (the first 63 are kept). Coordinates are taken as they are. A
+  // word where a number belongs throws EInOutError; the atoms read up to it
+  // stay, with their bonds completed.
   bool ReadFromClearTextFile(TTextFile& F);
   bool ReadFromClearTextFileCTABG(TTextFile& F);
   // The CONTAB body alone, the file positioned right after the marker.
@@ -299,10 +301,11 @@ class TCTab : public TComponent {
 
   // Writers; the table is not changed. The MDL writers produce the V2000
   // layout: counts line, atom block (charges -3..+3 also as charge codes),
-  // bond block (each bond once), "M  CHG" and "M  ISO" lines for every
-  // charge and every mass number other than the element's nominal one, and
-  // "M  END". Coordinates are written with four decimals, so a table read by
-  // the MDL readers reads back unchanged.
+  // bond block (each bond once, in an order from which the readers rebuild
+  // every bond list in its present slot order), "M  CHG" and "M  ISO" lines
+  // for every charge and every mass number other than the element's nominal
+  // one, and "M  END". Coordinates are written with four decimals, so a
+  // table read by the MDL readers reads back unchanged.
   void WriteToMDLCTabFile(TTextFile& F) const;
   void WriteToMDLCTabStream(TStream& OutStream) const;
   // Molfile: name line, header line (the first two characters of User, the
@@ -317,7 +320,7 @@ class TCTab : public TComponent {
   void WriteToClearTextFile(TTextFile& F) const;
   // Input for the MolConnX descriptor program. CompoundNr identifies the
   // compound within a run of many (it opens the record; 0 is allowed).
-  // Layout, whitespace-separated numbers, one record per call:
+  // Layout, fields separated by blanks, one record per call:
   //   CompoundNr NAtoms NBondsTotal StrucName     header line
   //   i Symbol NBonds p1 t1 p2 t2 ...             one line per atom i
   // where Symbol is the element symbol ("*" for no element), p are the
