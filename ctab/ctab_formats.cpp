@@ -53,10 +53,6 @@ double LenientReal(std::string_view s) {
   return v;
 }
 
-bool WordToRealSlow(std::string_view w, double& v) { return ParseReal(w, v); }
-
-bool WordToIntSlow(std::string_view w, std::int32_t& v) { return ParseInt32(w, v); }
-
 std::int8_t ChargeFromCode(std::int64_t Code) {
   if (Code >= 1 && Code <= 7) return static_cast<std::int8_t>(4 - Code);
   return static_cast<std::int8_t>(static_cast<std::uint8_t>(static_cast<std::uint64_t>(Code)));
@@ -67,37 +63,8 @@ std::uint8_t MassFromDiff(std::uint8_t AtNum, std::int64_t Diff) {
   return static_cast<std::uint8_t>(nominal + static_cast<std::uint64_t>(Diff));
 }
 
-namespace {
-// Atomic numbers of the one- and two-letter symbols, by their two bytes: the
-// readers look up a symbol per atom, and the element table compares them one
-// by one.
-struct TSymbolIndex {
-  std::uint8_t Z[128][128] = {};
-  TSymbolIndex() {
-    for (int z = 1; z <= 103; ++z) {
-      const std::string s = CElemSymb(z);
-      const auto a = static_cast<unsigned char>(s.empty() ? 0 : s[0]);
-      const auto b = static_cast<unsigned char>(s.size() > 1 ? s[1] : 0);
-      if (s.size() <= 2 && a < 128 && b < 128 && Z[a][b] == 0)
-        Z[a][b] = static_cast<std::uint8_t>(z);
-    }
-  }
-};
-}  // namespace
-
 std::uint8_t AtNumFromSymbol(std::string_view Field) {
-  static const TSymbolIndex index;
-  const std::string_view sym = TrimBlanks(Field);
-  if (sym.empty() || sym.size() > 3) return 0;
-  if (sym.size() <= 2) {
-    const auto a = static_cast<unsigned char>(sym[0]);
-    const auto b = static_cast<unsigned char>(sym.size() > 1 ? sym[1] : 0);
-    if (a < 128 && b < 128) {
-      const std::uint8_t z = index.Z[a][b];
-      if (z != 0) return z;
-    }
-  }
-  return static_cast<std::uint8_t>(AtomicNumber(sym));
+  return static_cast<std::uint8_t>(AtomicNumber(TrimBlanks(Field)));
 }
 
 void FitCoordinates(const TCoordWork& W, int N, TFixedArray<CTElem, 1, 63>& Atoms) {

@@ -71,113 +71,44 @@ class TWordReader {
 };
 
 // Whole-word number conversions of a free-format read; false when the word
-// is no number. An empty word (end of the line) gives 0 and true. Both take
-// the plain numbers of the atom and bond blocks on a fast path and hand
-// everything else to the strict platform parsers.
-bool WordToRealSlow(std::string_view w, double& v);
-bool WordToIntSlow(std::string_view w, std::int32_t& v);
-
+// is no number. An empty word (end of the line) gives 0 and true.
 inline bool WordToReal(std::string_view w, double& v) {
-  // Up to 15 digits divided by an exact power of ten is correctly rounded.
-  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const std::size_t n = w.size();
-  if (n == 0) {
+  if (w.empty()) {
     v = 0.0;
     return true;
   }
-  std::size_t i = w[0] == '-' || w[0] == '+' ? 1 : 0;
-  std::uint64_t m = 0;
-  int digits = 0, frac = -1;
-  for (; i < n; ++i) {
-    const char c = w[i];
-    if (IsDigitChar(c)) {
-      m = m * 10 + static_cast<std::uint64_t>(c - '0');
-      ++digits;
-      if (frac >= 0) ++frac;
-    } else if (c == '.' && frac < 0) {
-      frac = 0;
-    } else {
-      return WordToRealSlow(w, v);
-    }
-  }
-  if (digits == 0 || digits > 15) return WordToRealSlow(w, v);
-  const double r = static_cast<double>(m) / kPow10[frac < 0 ? 0 : frac];
-  v = w[0] == '-' ? -r : r;
-  return true;
+  return ParseReal(w, v);
 }
 
 inline bool WordToInt(std::string_view w, std::int32_t& v) {
-  const std::size_t n = w.size();
-  if (n == 0) {
+  if (w.empty()) {
     v = 0;
     return true;
   }
-  const std::size_t i = w[0] == '-' || w[0] == '+' ? 1 : 0;
-  if (n - i < 1 || n - i > 9) return WordToIntSlow(w, v);
-  std::int32_t r = 0;
-  for (std::size_t k = i; k < n; ++k) {
-    if (!IsDigitChar(w[k])) return WordToIntSlow(w, v);
-    r = r * 10 + (w[k] - '0');
-  }
-  v = w[0] == '-' ? -r : r;
-  return true;
+  return ParseInt32(w, v);
 }
 
 inline bool TWordReader::NextReal(double& v, std::string_view& Word) {
-  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  // Plain decimals, the bulk of the blocks, are parsed where they stand.
   const std::size_t n = FLine.size();
   const char* p = FLine.data();
   std::size_t i = FPos;
   while (i < n && IsBlank(p[i])) ++i;
-  const std::size_t start = i;
-  const bool neg = i < n && p[i] == '-';
-  if (i < n && (p[i] == '-' || p[i] == '+')) ++i;
-  std::uint64_t m = 0;
-  int digits = 0, frac = -1;
-  for (; i < n; ++i) {
-    const char c = p[i];
-    if (IsDigitChar(c)) {
-      m = m * 10 + static_cast<std::uint64_t>(c - '0');
-      ++digits;
-      if (frac >= 0) ++frac;
-    } else if (c == '.' && frac < 0) {
-      frac = 0;
-    } else {
-      break;
-    }
-  }
-  if ((i == n || IsBlank(p[i])) && digits > 0 && digits <= 15) {
-    FPos = i;
-    Word = FLine.substr(start, i - start);
-    const double r = static_cast<double>(m) / kPow10[frac < 0 ? 0 : frac];
-    v = neg ? -r : r;
+  double r = 0.0;
+  const char* e = ScanPlainDecimal(p + i, p + n, r);
+  if (e != nullptr && (e == p + n || IsBlank(*e))) {
+    const auto end = static_cast<std::size_t>(e - p);
+    Word = FLine.substr(i, end - i);
+    FPos = end;
+    v = r;
     return true;
   }
-  FPos = start;
+  FPos = i;
   Word = Next();
   return WordToReal(Word, v);
 }
 
 inline bool TWordReader::NextInt(std::int32_t& v, std::string_view& Word) {
-  const std::size_t n = FLine.size();
-  const char* p = FLine.data();
-  std::size_t i = FPos;
-  while (i < n && IsBlank(p[i])) ++i;
-  const std::size_t start = i;
-  const bool neg = i < n && p[i] == '-';
-  if (i < n && (p[i] == '-' || p[i] == '+')) ++i;
-  std::int32_t r = 0;
-  int digits = 0;
-  for (; i < n && IsDigitChar(p[i]) && digits < 9; ++i, ++digits) r = r * 10 + (p[i] - '0');
-  if ((i == n || IsBlank(p[i])) && digits > 0) {
-    FPos = i;
-    Word = FLine.substr(start, i - start);
-    v = neg ? -r : r;
-    return true;
-  }
-  FPos = start;
   Word = Next();
   return WordToInt(Word, v);
 }

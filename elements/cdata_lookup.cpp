@@ -39,7 +39,27 @@ std::string CElemName(std::int32_t AtNum) {
 }
 
 std::int32_t AtomicNumber(std::string_view Symb) {
-  // The readers call this once per atom: compare in place, no copies.
+  // The structure readers look up one symbol per atom, so symbols of one or
+  // two 7-bit characters go through an index by their two bytes.
+  struct TSymbolIndex {
+    std::uint8_t Z[128][128] = {};
+    TSymbolIndex() {
+      for (std::int32_t z = kMaxAtNum; z >= 1; --z) {
+        const std::string_view s = kElements[z].Symb;
+        if (s.empty() || s.size() > 2) continue;
+        const auto a = static_cast<unsigned char>(s[0]);
+        const auto b = static_cast<unsigned char>(s.size() > 1 ? s[1] : 0);
+        if (a < 128 && b < 128) Z[a][b] = static_cast<std::uint8_t>(z);  // lowest z wins
+      }
+    }
+  };
+  static const TSymbolIndex index;
+  if (Symb.size() == 1 || Symb.size() == 2) {
+    const auto a = static_cast<unsigned char>(Symb[0]);
+    const auto b = static_cast<unsigned char>(Symb.size() > 1 ? Symb[1] : 0);
+    if (a < 128 && b < 128 && b != 0) return index.Z[a][b];
+    if (a < 128 && Symb.size() == 1) return index.Z[a][0];
+  }
   for (std::int32_t z = 1; z <= kMaxAtNum; ++z)
     if (Symb == kElements[z].Symb) return z;
   return 0;

@@ -43,12 +43,15 @@ bool ParseInt(std::string_view s, I& out) {
     ++first;
   }
   if (first == last) return false;
-  // Accumulate negatively so that the minimum value parses too.
+  // Accumulate negatively so that the minimum value parses too. The limits
+  // are constants, so the overflow test costs no division.
+  constexpr I kMinDiv10 = std::numeric_limits<I>::min() / 10;
+  constexpr I kMinLastDigit = -(std::numeric_limits<I>::min() % 10);
   I v = 0;
   for (const char* p = first; p != last; ++p) {
     if (*p < '0' || *p > '9') return false;
     const I d = static_cast<I>(*p - '0');
-    if (v < (std::numeric_limits<I>::min() + d) / 10) return false;
+    if (v < kMinDiv10 || (v == kMinDiv10 && d > kMinLastDigit)) return false;
     v = static_cast<I>(v * 10 - d);
   }
   if (!neg) {
@@ -70,6 +73,13 @@ bool ParseInt32(std::string_view s, std::int32_t& out) { return ParseInt(s, out)
 bool ParseInt64(std::string_view s, std::int64_t& out) { return ParseInt(s, out); }
 
 bool ParseReal(std::string_view s, double& out) {
+  const char* last = s.data() + s.size();
+  double fast = 0.0;
+  const char* end = ScanPlainDecimal(s.data(), last, fast);
+  if (end != nullptr && end == last) {
+    out = fast;
+    return true;
+  }
   // Check the decimal syntax ourselves; from_chars would accept inf and nan.
   std::size_t i = 0, n = s.size();
   if (i < n && (s[i] == '+' || s[i] == '-')) ++i;

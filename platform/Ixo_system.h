@@ -97,6 +97,36 @@ std::int64_t SatRound64(double x);
 // optional fraction, optional exponent ("1", "-1.5", ".5", "2.", "1e-3");
 // never "inf", "nan" or hexadecimal.
 bool ParseInt32(std::string_view s, std::int32_t& out);
+// The fast path of ParseReal, for readers that parse numbers in place: reads
+// a plain decimal ([sign] digits [. digits], 1 to 15 digits, no exponent) at
+// the start of [First, Last) and returns the end of it, or nullptr when the
+// text does not start with one or it has more digits. The value is correctly
+// rounded (an exact integer divided by an exact power of ten).
+inline const char* ScanPlainDecimal(const char* First, const char* Last, double& Value) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* p = First;
+  const bool neg = p != Last && *p == '-';
+  if (p != Last && (*p == '-' || *p == '+')) ++p;
+  std::uint64_t m = 0;
+  int digits = 0, frac = -1;
+  for (; p != Last; ++p) {
+    const char c = *p;
+    if (c >= '0' && c <= '9') {
+      if (++digits > 15) return nullptr;
+      m = m * 10 + static_cast<std::uint64_t>(c - '0');
+      if (frac >= 0) ++frac;
+    } else if (c == '.' && frac < 0) {
+      frac = 0;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return nullptr;
+  const double r = static_cast<double>(m) / kPow10[frac < 0 ? 0 : frac];
+  Value = neg ? -r : r;
+  return p;
+}
 bool ParseInt64(std::string_view s, std::int64_t& out);
 bool ParseReal(std::string_view s, double& out);
 // The same after removing leading and trailing blanks and tabs; an empty
