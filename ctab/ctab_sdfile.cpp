@@ -36,16 +36,6 @@ int PropTagIndex(std::string_view Tag) {
   return -1;
 }
 
-// A word of an atom or bond line that is no number: the message the text
-// file would give for it.
-std::string BadNumberMessage(const TTextFile& F, std::int64_t LineNr, std::string_view Word) {
-  std::string shown(Word.substr(0, 40));
-  if (Word.size() > 40) shown += "...";
-  std::string msg = "Invalid number in line " + std::to_string(LineNr);
-  if (!F.FileName().empty()) msg += " of \"" + F.FileName() + "\"";
-  return msg + ": \"" + shown + "\"";
-}
-
 }  // namespace
 
 bool TCTab::ReadFromMDLSDFile(TTextFile& F, TProps& Props) {
@@ -75,10 +65,13 @@ bool TCTab::ReadFromMDLSDFile(TTextFile& F, TProps& Props) {
   const bool accepted = n >= 1 && n <= MaxAtomsInCTab;
   bool ok = false;
   // Word-by-word reading of the atom and bond lines; a word that is no number
-  // ends the record and the read.
-  std::string error;
-  auto badWord = [&](std::int64_t lineNr, std::string_view w) {
-    if (error.empty()) error = BadNumberMessage(F, lineNr, w);
+  // ends the record and the read. The word is kept until the text file
+  // reports it, after the rest of the record has been consumed.
+  std::string badWord;
+  std::int64_t badLine = 0;
+  auto noNumber = [&](std::int64_t lineNr, std::string_view w) {
+    badWord.assign(w.data(), w.size());
+    badLine = lineNr;
   };
   if (accepted) {
     ok = true;
@@ -86,7 +79,7 @@ bool TCTab::ReadFromMDLSDFile(TTextFile& F, TProps& Props) {
     FStrucName = std::move(name);
     TCoordWork work;
     int got = 0;
-    while (got < n && error.empty()) {
+    while (got < n && badLine == 0) {
       const std::int64_t lineNr = F.LineNumber();
       if (!F.ReadLine(line)) break;
       if (IsSeparator(line)) {
@@ -98,13 +91,13 @@ bool TCTab::ReadFromMDLSDFile(TTextFile& F, TProps& Props) {
       double xyz[3];
       std::string_view w;
       if (!r.NextReal(xyz[0], w) || !r.NextReal(xyz[1], w) || !r.NextReal(xyz[2], w)) {
-        badWord(lineNr, w);
+        noNumber(lineNr, w);
         break;
       }
       const std::string_view sym = r.Chars(3);
       std::int32_t diff = 0, code = 0;
       if (!r.NextInt(diff, w) || !r.NextInt(code, w)) {
-        badWord(lineNr, w);
+        noNumber(lineNr, w);
         break;
       }
       for (int d = 0; d < 3; ++d) work.Set(got, d, xyz[d]);
@@ -117,7 +110,7 @@ bool TCTab::ReadFromMDLSDFile(TTextFile& F, TProps& Props) {
     bool complete = got == n && !ended;
     std::int64_t bonds = 0;
     TBondsEntered entered;
-    while (complete && error.empty() && bonds < m) {
+    while (complete && badLine == 0 && bonds < m) {
       const std::int64_t lineNr = F.LineNumber();
       if (!F.ReadLine(line)) break;
       if (IsSeparator(line)) {
@@ -129,7 +122,7 @@ bool TCTab::ReadFromMDLSDFile(TTextFile& F, TProps& Props) {
       std::int32_t v[3] = {0, 0, 0};
       std::string_view w;
       if (!r.NextInt(v[0], w) || !r.NextInt(v[1], w) || !r.NextInt(v[2], w)) {
-        badWord(lineNr, w);
+        noNumber(lineNr, w);
         break;
       }
       std::int32_t t = v[2];
@@ -150,12 +143,12 @@ bool TCTab::ReadFromMDLSDFile(TTextFile& F, TProps& Props) {
       EnterConn(v[0], v[1], t);
       entered.Add(v[0], v[1]);
     }
-    if (!error.empty()) {
+    if (badLine != 0) {
       // Leave no half-built table behind, and let the next call start at the
       // next record.
       while (!ended && F.ReadLine(line)) ended = IsSeparator(line);
       Clear();
-      throw EInOutError(error);
+      F.RaiseNumberError(badWord, badLine);
     }
     if (complete && bonds < m) complete = false;
     if (!complete) ok = false;

@@ -227,10 +227,11 @@ std::string_view TTextFile::NextWord() {
   return w;
 }
 
-void TTextFile::NumberError(std::string_view word, const char* what) {
-  std::string shown(word.substr(0, 40));
-  if (word.size() > 40) shown += "...";
-  std::string msg = "Invalid " + std::string(what) + " in line " + std::to_string(FLine);
+void TTextFile::RaiseNumberError(std::string_view Word, std::int64_t LineNr, bool Integer) const {
+  std::string shown(Word.substr(0, 40));
+  if (Word.size() > 40) shown += "...";
+  std::string msg = std::string("Invalid ") + (Integer ? "integer" : "number") + " in line " +
+                    std::to_string(LineNr);
   if (!FFileName.empty()) msg += " of \"" + FFileName + "\"";
   msg += ": \"" + shown + "\"";
   throw EInOutError(msg);
@@ -241,7 +242,7 @@ std::int32_t TTextFile::ReadInteger() {
   const std::string_view w = NextWord();
   if (w.empty()) return 0;
   std::int32_t v = 0;
-  if (!ParseInt32(w, v)) NumberError(w, "integer");
+  if (!ParseInt32(w, v)) RaiseNumberError(w, FLine, true);
   return v;
 }
 
@@ -250,7 +251,7 @@ double TTextFile::ReadReal() {
   const std::string_view w = NextWord();
   if (w.empty()) return 0.0;
   double v = 0.0;
-  if (!ParseReal(w, v)) NumberError(w, "number");
+  if (!ParseReal(w, v)) RaiseNumberError(w, FLine);
   return v;
 }
 

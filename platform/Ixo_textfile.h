@@ -75,6 +75,12 @@ class TTextFile {
   // Up to MaxLen characters of the current line; the line end is not consumed.
   std::string ReadStr(int MaxLen);
 
+  // Throws the EInOutError a free-format read gives for Word found in line
+  // LineNr (a real number expected, or an integer): for readers that take a
+  // line whole and parse its fields in place.
+  [[noreturn]] void RaiseNumberError(std::string_view Word, std::int64_t LineNr,
+                                     bool Integer = false) const;
+
   // Remember the reading position, and return to it later.
   TTextMark Mark() const;
   void Restore(const TTextMark& M);
@@ -93,7 +99,6 @@ class TTextFile {
   int Peek();  // next byte or -1
   void SkipWhite();
   std::string_view NextWord();
-  [[noreturn]] void NumberError(std::string_view word, const char* what);
   void FlushOut();
   void ThrowIfNotReading() const;
   void ThrowIfNotWriting() const;
