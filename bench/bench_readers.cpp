@@ -2,7 +2,6 @@
 // baseline that passes the same bytes through the same text-file layer and
 // only splits them into lines.
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <string>
@@ -10,20 +9,12 @@
 
 #include "Ixo_cstruct.h"
 #include "Ixo_textfile.h"
+#include "shared_corpus.h"
 
 namespace {
 
 const std::string& Corpus() {
-  static const std::string text = [] {
-    std::string out;
-    gzFile f = gzopen(IXOCHEM_SHARED_DATA "/nci-dev.sdf.gz", "rb");
-    if (f == nullptr) return out;
-    char buf[1 << 16];
-    int got;
-    while ((got = gzread(f, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(got));
-    gzclose(f);
-    return out;
-  }();
+  static const std::string text = ixochem_test::Gunzip(IXOCHEM_SHARED_DATA "/nci-dev.sdf.gz");
   return text;
 }
 

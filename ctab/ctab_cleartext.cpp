@@ -133,16 +133,40 @@ class TCompleteOnError {
   int FExceptions;
 };
 
+// The head of a body: its line count and atom count; the rest of that line
+// is skipped.
+void ReadBodyHead(TTextFile& F, std::int32_t& Lines, std::int32_t& Count) {
+  if (F.Eof()) return;
+  ReadInt(F, Lines);
+  ReadInt(F, Count);
+  F.SkipLine();
+}
+
+// Adds atom number A (1-based in the body) with its bond lists; false when
+// its lists or the table's capacity make the read fail.
+bool StoreAtom(TCTab& T, std::int64_t A, const TReadBonds& Bonds, CTElem& Rec) {
+  const int atIx = A <= MaxAtomsInCTab ? static_cast<int>(A) : 0;
+  const bool listsOk = StoreBonds(Bonds, atIx, Rec);
+  return T.AddAtom(Rec) && listsOk;
+}
+
+// The end of a body. Every atom lists all its partners in these formats, so
+// a bond given on one side only (or naming no atom of the table) is a fault
+// of the file; the bonds are completed either way. Complete tells whether the
+// body was read to its end.
+bool FinishBody(TCTab& T, bool Complete) {
+  bool ok = Complete;
+  if (ctabio::CountBondEntries(TCTabIO::Atoms(T), T.NAtoms()).OneSided > 0) ok = false;
+  if (!TCTabIO::CompleteBonds(T)) ok = false;
+  return ok;
+}
+
 }  // namespace
 
 bool TCTab::ReadConnTabBody(TTextFile& F) {
   bool ok = false;
   std::int32_t lines = 0, count = 0;
-  if (!F.Eof()) {
-    ReadInt(F, lines);
-    ReadInt(F, count);
-    F.SkipLine();
-  }
+  ReadBodyHead(F, lines, count);
   if (lines > 0) {
     ok = true;
     Clear();
@@ -169,15 +193,9 @@ bool TCTab::ReadConnTabBody(TTextFile& F) {
       if (!more) break;  // a record cut short by the end of the file is dropped
       bonds.Count = k < 10 ? k : 10;
       for (int d = 0; d < 3; ++d) rec.Coords[d + 1] = static_cast<float>(xyz[d]);
-      const int atIx = a <= MaxAtomsInCTab ? static_cast<int>(a) : 0;
-      if (!StoreBonds(bonds, atIx, rec)) ok = false;
-      if (!AddAtom(rec)) ok = false;
+      if (!StoreAtom(*this, a, bonds, rec)) ok = false;
     }
-    if (!more) ok = false;
-    // Every atom lists all its partners in these formats; a bond given on
-    // one side only (or naming no atom of the table) is a fault of the file.
-    if (ctabio::CountBondEntries(FAtomEntries, FNumValidAtoms).OneSided > 0) ok = false;
-    if (!TCTabIO::CompleteBonds(*this)) ok = false;
+    if (!FinishBody(*this, more)) ok = false;
   }
   Changed();
   return ok;
@@ -194,11 +212,7 @@ bool TCTab::ReadFromClearTextFileCTABG(TTextFile& F) {
   FindMarker(F, "CTABG");
   bool ok = false;
   std::int32_t lines = 0, count = 0;
-  if (!F.Eof()) {
-    ReadInt(F, lines);
-    ReadInt(F, count);
-    F.SkipLine();
-  }
+  ReadBodyHead(F, lines, count);
   if (lines > 0) {
     ok = true;
     Clear();
@@ -215,15 +229,9 @@ bool TCTab::ReadFromClearTextFileCTABG(TTextFile& F) {
       if (!more) break;
       rec.Coords[1] = static_cast<float>(xy[0]);
       rec.Coords[2] = static_cast<float>(xy[1]);
-      const int atIx = a <= MaxAtomsInCTab ? static_cast<int>(a) : 0;
-      if (!StoreBonds(bonds, atIx, rec)) ok = false;
-      if (!AddAtom(rec)) ok = false;
+      if (!StoreAtom(*this, a, bonds, rec)) ok = false;
     }
-    if (!more) ok = false;
-    // Every atom lists all its partners in these formats; a bond given on
-    // one side only (or naming no atom of the table) is a fault of the file.
-    if (ctabio::CountBondEntries(FAtomEntries, FNumValidAtoms).OneSided > 0) ok = false;
-    if (!TCTabIO::CompleteBonds(*this)) ok = false;
+    if (!FinishBody(*this, more)) ok = false;
   }
   Changed();
   return ok;

@@ -9,6 +9,16 @@ namespace ixo {
 
 namespace {
 
+// Everything of an atom but its bond lists and its display word.
+void CopyAtomData(CTElem& Dst, const CTElem& Src) {
+  Dst.AtNum = Src.AtNum;
+  Dst.AtWeight = Src.AtWeight;
+  Dst.AtFlag = Src.AtFlag;
+  Dst.Attrib = Src.Attrib;
+  Dst.Charge = Src.Charge;
+  Dst.Coords = Src.Coords;
+}
+
 // Closes up the bond list of e: drops every entry naming `drop` (when it is
 // non-zero), and with `dedupe` every later repeat of a partner, keeps the
 // rest in their order and empties the slots left at the end. Returns the
@@ -75,13 +85,7 @@ bool TCTab::AddAtom(const CTElem& AtomRec) {
   const int n = ++FNumValidAtoms;
   // The slot is cleared (every slot above the count is), so its bond lists
   // are empty and its display word is the cleared one.
-  CTElem& e = FAtomEntries[n];
-  e.AtNum = AtomRec.AtNum;
-  e.Coords = AtomRec.Coords;
-  e.Charge = AtomRec.Charge;
-  e.AtWeight = AtomRec.AtWeight;
-  e.AtFlag = AtomRec.AtFlag;
-  e.Attrib = AtomRec.Attrib;
+  CopyAtomData(FAtomEntries[n], AtomRec);
   for (int k = 1; k <= MaxConnPerAtom; ++k)
     if (AtomRec.ConnTo[k] != 0) EnterConn(n, AtomRec.ConnTo[k], AtomRec.TypConn[k]);
   return true;
@@ -236,12 +240,7 @@ void TCTab::DeleteAtom(std::int32_t AtomNr) {
   if (D != N) {
     CTElem& dst = FAtomEntries[D];
     const CTElem& src = FAtomEntries[N];
-    dst.AtNum = src.AtNum;
-    dst.AtWeight = src.AtWeight;
-    dst.Charge = src.Charge;
-    dst.AtFlag = src.AtFlag;
-    dst.Attrib = src.Attrib;
-    dst.Coords = src.Coords;
+    CopyAtomData(dst, src);
     dst.ConnTo = src.ConnTo;
     dst.TypConn = src.TypConn;
   }

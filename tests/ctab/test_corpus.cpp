@@ -1,28 +1,16 @@
 // The shared corpus of real molecules: every record reads, with the counts of
 // its counts line and the charges of its "M  CHG" lines, and comes back
 // unchanged through the molfile writer.
-#include <zlib.h>
-
 #include <string>
 #include <vector>
 
 #include "formats_fixtures.h"
+#include "shared_corpus.h"
 
 using namespace ixo;
 using namespace ixochem_test;
 
 namespace {
-
-std::string Gunzip(const std::string& path) {
-  std::string out;
-  gzFile f = gzopen(path.c_str(), "rb");
-  if (f == nullptr) return out;
-  char buf[1 << 16];
-  int got;
-  while ((got = gzread(f, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(got));
-  gzclose(f);
-  return out;
-}
 
 // What a record says about itself, taken straight from its lines.
 struct Expected {
