@@ -122,7 +122,14 @@ bool ParseRealTrim(std::string_view s, double& out) { return ParseReal(Trim(s), 
 std::string FormatReal(double x, int digits) {
   char buf[64];
   const int len = std::snprintf(buf, sizeof buf, "%.*g", digits, x);
-  return std::string(buf, len > 0 ? static_cast<std::size_t>(len) : 0);
+  if (len <= 0) return std::string();
+  if (static_cast<std::size_t>(len) < sizeof buf)
+    return std::string(buf, static_cast<std::size_t>(len));
+  // Many digits asked for: snprintf told the full length, so write again
+  // into a string of that size (its terminating zero included).
+  std::string out(static_cast<std::size_t>(len), '\0');
+  std::snprintf(&out[0], out.size() + 1, "%.*g", digits, x);
+  return out;
 }
 
 namespace {

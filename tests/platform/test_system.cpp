@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -123,6 +124,20 @@ TEST(Parsing, RealsAcceptDecimalSyntaxOnly) {
     EXPECT_EQ(v, c.ok ? c.value : 99.0) << c.text;
   }
   EXPECT_EQ(FormatReal(0.1f, 9), "0.100000001");
+}
+
+TEST(Formatting, LongRealTextsComeOutWhole) {
+  // Texts longer than any small buffer: every digit asked for, nothing read
+  // beyond what was written, and the text reads back as the same value.
+  for (const double x : {1e300, -1.0 / 3.0, 5e-324}) {
+    char want[1024];
+    std::snprintf(want, sizeof want, "%.*g", 120, x);
+    const std::string got = FormatReal(x, 120);
+    EXPECT_EQ(got, want);
+    double back = 0.0;
+    EXPECT_TRUE(ParseReal(got, back)) << got;
+    EXPECT_EQ(back, x) << got;
+  }
 }
 
 TEST(Random, SeedMakesSequenceRepeatableAndInRange) {
