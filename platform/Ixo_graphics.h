@@ -322,6 +322,8 @@ class TCanvas : public TPersistent {
 
 // Width and height are held to 0..MaxBitmapSize.
 constexpr std::int32_t MaxBitmapSize = 16384;
+// The largest picture a PNG may load into (128 MiB of pixels).
+constexpr std::int64_t MaxLoadPixels = std::int64_t{1} << 25;
 
 class TBitmap : public TPersistent {
  public:
@@ -350,7 +352,9 @@ class TBitmap : public TPersistent {
 
   // PNG (8-bit RGB). Saving uses a fast compression level. Failures to open,
   // write or decode throw EInOutError; a failed load leaves the bitmap as it
-  // was.
+  // was. Loading refuses, before it allocates the pixels, a picture of more
+  // than MaxLoadPixels pixels and one whose declared size cannot be held by
+  // the bytes given.
   void SaveToFile(const std::string& FileName) const;
   void LoadFromFile(const std::string& FileName);
   void SaveToStream(TStream& Stream) const;

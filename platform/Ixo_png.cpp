@@ -188,7 +188,16 @@ bool Decode(TPngSource* Src, std::uint32_t* Width, std::uint32_t* Height, std::u
   png_read_info(png, info);
   *Width = png_get_image_width(png, info);
   *Height = png_get_image_height(png, info);
-  if (Bits) {
+  if (!Bits) {
+    // The caller allocates the pixels from this answer, so a hostile header
+    // is turned away here: a size past the load limit, or pixel data that
+    // even deflate's best ratio (1032 to 1) cannot pack into the bytes given.
+    const std::uint64_t pixels = std::uint64_t{*Width} * *Height;
+    if (pixels > static_cast<std::uint64_t>(MaxLoadPixels)) png_error(png, "picture too large");
+    const std::uint64_t bytes =
+        pixels * png_get_channels(png, info) * png_get_bit_depth(png, info) / 8;
+    if (bytes / 1032 > Src->Size) png_error(png, "not enough image data for the declared size");
+  } else {
     const int type = png_get_color_type(png, info);
     png_set_expand(png);
     png_set_strip_16(png);

@@ -1,6 +1,8 @@
 // PNG files: what the bitmap writes, libpng reads back unchanged.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <string>
@@ -15,6 +17,42 @@ namespace {
 
 std::string TempPath(const char* name) {
   return std::string(::testing::TempDir()) + "ixochem_" + name + ".png";
+}
+
+// A PNG file of one IHDR, one IDAT holding Raw deflated, and IEND.
+std::vector<std::uint8_t> MakePng(std::uint32_t Width, std::uint32_t Height, int Depth, int Type,
+                                  const std::vector<std::uint8_t>& Raw) {
+  std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto put32 = [](std::vector<std::uint8_t>& v, std::uint32_t x) {
+    for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<std::uint8_t>(x >> s));
+  };
+  auto chunk = [&](const char* tag, const std::vector<std::uint8_t>& data) {
+    put32(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t start = out.size();
+    out.insert(out.end(), tag, tag + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    put32(out, static_cast<std::uint32_t>(crc32(0, out.data() + start, out.size() - start)));
+  };
+  std::vector<std::uint8_t> ihdr;
+  put32(ihdr, Width);
+  put32(ihdr, Height);
+  ihdr.insert(ihdr.end(),
+              {static_cast<std::uint8_t>(Depth), static_cast<std::uint8_t>(Type), 0, 0, 0});
+  chunk("IHDR", ihdr);
+  uLongf n = compressBound(Raw.size());
+  std::vector<std::uint8_t> z(n);
+  compress(z.data(), &n, Raw.data(), Raw.size());
+  z.resize(n);
+  chunk("IDAT", z);
+  chunk("IEND", {});
+  return out;
+}
+
+// The peak resident size of the process so far, in kilobytes.
+long PeakKB() {
+  rusage r{};
+  getrusage(RUSAGE_SELF, &r);
+  return r.ru_maxrss;
 }
 
 // A picture with text, lines and a filled box.
@@ -109,6 +147,32 @@ TEST(Png, BadInputThrowsAndLeavesTheBitmapAlone) {
   }
   EXPECT_THROW(target.LoadFromFile(TempPath("does_not_exist")), EInOutError);
   EXPECT_THROW(b.SaveToFile("/nonexistent-dir/x.png"), EInOutError);
+}
+
+TEST(Png, HugeDeclaredSizesAreRefusedBeforeAnythingIsAllocated) {
+  // A few bytes that declare a picture of 16384 x 16384, and a small but
+  // complete 1-bit picture of that size: neither may make the loader take a
+  // gigabyte for the pixels.
+  const std::vector<std::vector<std::uint8_t>> bombs = {
+      MakePng(16384, 16384, 8, PNG_COLOR_TYPE_RGB, std::vector<std::uint8_t>(100)),
+      MakePng(16384, 16384, 1, PNG_COLOR_TYPE_GRAY,
+              std::vector<std::uint8_t>(std::size_t{16384} * (1 + 16384 / 8))),
+  };
+  for (const auto& png : bombs) {
+    TBitmap target;
+    target.SetSize(3, 2);
+    const long before = PeakKB();
+    EXPECT_THROW(target.LoadFromPNG(png.data(), png.size()), EInOutError) << png.size() << " bytes";
+    EXPECT_LT(PeakKB() - before, 64 * 1024) << png.size() << " bytes";
+    EXPECT_EQ(target.Width(), 3);
+  }
+  // A picture within the limits still loads.
+  const std::vector<std::uint8_t> fine =
+      MakePng(300, 200, 1, PNG_COLOR_TYPE_GRAY, std::vector<std::uint8_t>(200 * (1 + 38), 0));
+  TBitmap b;
+  b.LoadFromPNG(fine.data(), fine.size());
+  EXPECT_EQ(b.Width(), 300);
+  EXPECT_EQ(b.Pixel(299, 199), clBlack);
 }
 
 TEST(Png, AnyNumberOfColoursAndOddWidthsRoundTrip) {
