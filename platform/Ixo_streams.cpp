@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace ixo {
 
@@ -44,6 +45,8 @@ std::int32_t TMemoryStream::Read(void* Buffer, std::int32_t Count) {
 
 std::int32_t TMemoryStream::Write(const void* Buffer, std::int32_t Count) {
   if (Count <= 0) return 0;
+  // A position sought far beyond any memory takes nothing.
+  if (FPosition > std::numeric_limits<std::int64_t>::max() - Count) return 0;
   const std::int64_t end = FPosition + Count;
   if (end > Size()) FData.resize(static_cast<std::size_t>(end));
   std::memcpy(FData.data() + FPosition, Buffer, static_cast<std::size_t>(Count));
@@ -52,8 +55,11 @@ std::int32_t TMemoryStream::Write(const void* Buffer, std::int32_t Count) {
 }
 
 std::int64_t TMemoryStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
-  std::int64_t base = Origin == soBeginning ? 0 : Origin == soCurrent ? FPosition : Size();
-  FPosition = std::max<std::int64_t>(0, base + Offset);
+  const std::int64_t base = Origin == soBeginning ? 0 : Origin == soCurrent ? FPosition : Size();
+  // base is never negative, so only a large positive offset can overflow:
+  // it stops at the largest position.
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  FPosition = Offset > kMax - base ? kMax : std::max<std::int64_t>(0, base + Offset);
   return FPosition;
 }
 
@@ -119,8 +125,9 @@ std::int32_t TFileStream::Write(const void* Buffer, std::int32_t Count) {
 
 std::int64_t TFileStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
   const int whence = Origin == soBeginning ? SEEK_SET : Origin == soCurrent ? SEEK_CUR : SEEK_END;
-  if (std::fseek(FFile, static_cast<long>(Offset), whence) != 0 && Origin != soEnd)
-    std::fseek(FFile, 0, SEEK_SET);  // before the start: clamp to 0
+  // A target before the start fails in fseek, from every origin: clamp to 0.
+  if (std::fseek(FFile, static_cast<long>(Offset), whence) != 0 && Offset < 0)
+    std::fseek(FFile, 0, SEEK_SET);
   return static_cast<std::int64_t>(std::ftell(FFile));
 }
 

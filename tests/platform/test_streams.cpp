@@ -1,4 +1,7 @@
+#include <cstdint>
 #include <cstdio>
+#include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,6 +87,46 @@ TEST(Streams, FileStreamOnRealFile) {
   EXPECT_EQ(m.Size(), 13);
   std::remove(path.c_str());
   EXPECT_THROW(TFileStream(path, fmOpenRead), EInOutError);
+}
+
+// Both kinds of stream move alike: a position before the start is clamped to
+// 0 from every origin, one past the end is kept. The memory stream also takes
+// the extreme offsets without overflowing.
+TEST(Streams, SeekClampsAtTheStartFromEveryOrigin) {
+  struct Case {
+    std::int64_t offset;
+    TSeekOrigin origin;
+    std::int64_t want;  // from position 4 of a 10-byte stream
+  } cases[] = {
+      {3, soBeginning, 3}, {-1, soBeginning, 0}, {2, soCurrent, 6}, {-5, soCurrent, 0},
+      {-3, soEnd, 7},      {-100, soEnd, 0},     {5, soEnd, 15},
+  };
+  const std::string path = ::testing::TempDir() + "ixo_seek.bin";
+  {
+    TFileStream w(path, fmCreate);
+    w.WriteString("0123456789");
+  }
+  TStringStream mem("0123456789");
+  TFileStream file(path, fmOpenRead);
+  for (TStream* s : {static_cast<TStream*>(&mem), static_cast<TStream*>(&file)}) {
+    for (const Case& c : cases) {
+      s->SetPosition(4);
+      EXPECT_EQ(s->Seek(c.offset, c.origin), c.want) << s->ClassName() << " " << c.offset;
+      EXPECT_EQ(s->Position(), c.want) << s->ClassName() << " " << c.offset;
+    }
+  }
+  std::remove(path.c_str());
+
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  mem.SetPosition(4);
+  EXPECT_EQ(mem.Seek(kMax, soCurrent), kMax);
+  EXPECT_EQ(mem.Seek(kMax, soEnd), kMax);
+  char c = 0;
+  EXPECT_EQ(mem.Read(&c, 1), 0);
+  EXPECT_THROW(mem.WriteBuffer("x", 1), EInOutError);  // no room that far out
+  EXPECT_EQ(mem.Size(), 10);
+  EXPECT_EQ(mem.Seek(kMin, soCurrent), 0);
 }
 
 }  // namespace
