@@ -117,9 +117,12 @@ bool TCTab::MakeConnection(std::int32_t At1, std::int32_t At2, std::uint8_t CTyp
     FAtomEntries[At2].TypConn[k2] = CType;
     return true;
   }
-  const int removed =
-      PackList(FAtomEntries[At1], At2, false) + PackList(FAtomEntries[At2], At1, false);
-  return removed > 0;
+  // No bond: nothing to remove, and no list is touched (not even one that
+  // raw slot writes left unpacked).
+  if (!Lists(FAtomEntries[At1], At2) && !Lists(FAtomEntries[At2], At1)) return false;
+  PackList(FAtomEntries[At1], At2, false);
+  PackList(FAtomEntries[At2], At1, false);
+  return true;
 }
 
 std::uint8_t TCTab::CheckConnect(std::int32_t At1, std::int32_t At2) const {

@@ -169,6 +169,16 @@ TEST(CTabEdit, MakeConnectionMakesChangesAndBreaksBonds) {
   EXPECT_EQ(tab.GetTypConn(2, 2), 0);
   EXPECT_FALSE(tab.MakeConnection(2, 1, 0));
   EXPECT_EQ(CheckCTabInvariants(tab, true), "");
+  // Breaking a bond that is not there changes nothing, not even a list that
+  // raw slot writes left with a gap.
+  tab.SetConnTo(2, 1, 0);
+  tab.SetTypConn(2, 1, 0);
+  tab.SetConnTo(2, 3, 3);
+  tab.SetTypConn(2, 3, 1);
+  EXPECT_FALSE(tab.MakeConnection(2, 1, 0));
+  EXPECT_EQ(tab.GetConnTo(2, 1), 0);
+  EXPECT_EQ(tab.GetConnTo(2, 3), 3);
+  EXPECT_EQ(tab.GetTypConn(2, 3), 1);
 }
 
 TEST(CTabEdit, BreakingABondOfAFullAtomKeepsTheOrder) {
