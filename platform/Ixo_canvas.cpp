@@ -397,14 +397,15 @@ void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const std::string& Text) {
       if (x0 >= x1 || y0 >= y1) continue;
       const std::uint8_t* cov = f->Store.data() + g.Offset;
       for (std::int64_t y = y0; y < y1; ++y) {
-        const std::uint8_t* src = cov + (y - gy) * g.Width - gx;
+        // Row pointers stay inside their arrays; columns are offset per pixel.
+        const std::uint8_t* src = cov + (y - gy) * g.Width;
         std::uint32_t* dst = S.Bits + y * S.Stride;
         if (!f->Antialias) {
           for (std::int64_t x = x0; x < x1; ++x)
-            if (src[x]) dst[x] = c;
+            if (src[x - gx]) dst[x] = c;
         } else {
           for (std::int64_t x = x0; x < x1; ++x) {
-            const std::uint32_t a = src[x];
+            const std::uint32_t a = src[x - gx];
             if (a == 0) continue;
             if (a == 255) {
               dst[x] = c;
@@ -490,11 +491,11 @@ void TCanvas::Blit(const TRect& Dest, const TBitmap* Src, const TRect& SR, std::
     if (ax >= bx || ay >= by) return;
     for (std::int64_t y = ay; y < by; ++y) {
       std::uint32_t* d = S.Bits + y * S.Stride;
-      const std::uint32_t* s = sBits + (y - dt + srcY) * sStride - dl + srcX;
+      const std::uint32_t* s = sBits + (y - dt + srcY) * sStride + (ax - dl + srcX);
       if (mode == cmSrcCopy) {
-        std::memcpy(d + ax, s + ax, static_cast<std::size_t>(bx - ax) * sizeof(std::uint32_t));
+        std::memcpy(d + ax, s, static_cast<std::size_t>(bx - ax) * sizeof(std::uint32_t));
       } else {
-        for (std::int64_t x = ax; x < bx; ++x) combine(d[x], s[x]);
+        for (std::int64_t x = ax; x < bx; ++x) combine(d[x], s[x - ax]);
       }
     }
     return;
