@@ -303,9 +303,10 @@ class TCTab : public TComponent {
   // layout: counts line, atom block (charges -3..+3 also as charge codes),
   // bond block (each bond once, in an order from which the readers rebuild
   // every bond list in its present slot order), "M  CHG" and "M  ISO" lines
-  // for every charge and every mass number other than the element's nominal
-  // one, and "M  END". Coordinates are written with four decimals, so a
-  // table read by the MDL readers reads back unchanged.
+  // for every charge (those of -15..+15, the range the format holds) and
+  // every mass number other than the element's nominal one, and "M  END".
+  // Coordinates are written with four decimals, so a table read by the MDL
+  // readers reads back unchanged.
   void WriteToMDLCTabFile(TTextFile& F) const;
   void WriteToMDLCTabStream(TStream& OutStream) const;
   // Molfile: name line, header line (the first two characters of User, the

@@ -106,6 +106,26 @@ TEST(Writers, MolfileLayout) {
   EXPECT_EQ(lines[13], "M  END");
 }
 
+TEST(Writers, ChargeBeyondTheFormatCostsNoOtherCharge) {
+  // The charge lines hold -15..+15 only; a reader drops a line with a value
+  // outside, and with it every charge the line carries.
+  TCTab tab;
+  ASSERT_TRUE(ReadMolText(tab,
+                          MolHeader("x") + CountsLine(3, 0) + AtomLine(0, 0, 0, "C") +
+                              AtomLine(1, 0, 0, "N") + AtomLine(2, 0, 0, "O"),
+                          false));
+  tab.SetCharge(1, 20);
+  tab.SetCharge(2, -5);
+  tab.SetCharge(3, -100);
+  TTextFile f;
+  f.OpenWriteText();
+  tab.WriteToMDLCTabFile(f);
+  EXPECT_NE(f.Text().find("M  CHG  1   2  -5\n"), std::string::npos) << f.Text();
+  TCTab back;
+  EXPECT_TRUE(ReadMolText(back, f.Text(), false, true));
+  EXPECT_EQ(back.GetCharge(2), -5);
+}
+
 TEST(Writers, ClearTextRoundTripIsBitForBit) {
   TCTab first;
   CTElem a;
