@@ -270,14 +270,15 @@ class TCTab : public TComponent {
   bool ReadFromMDLMolFile(TTextFile& F);
   bool ReadFromMDLMolStream(TStream& InStream);
   // One record of an SD file, consumed up to and including its "$$$$" line
-  // (or the end of the file). Atom and bond lines are read word by word; a
-  // word where a number belongs throws EInOutError naming the line, after
-  // the rest of the record has been consumed and the table cleared. Props
-  // receives the numeric items of the tags in SDPropTags (at most 20, in file
-  // order; a value that is no number drops its item), and a "CAS_RN" or
-  // "CASREGNR" item goes through SetCASNr when the molecule was accepted. A
-  // "$$$$" among the first four lines ends an empty record: false, table
-  // unchanged. Fires OnChange at the end.
+  // (or the end of the file). Atom and bond lines are read word by word
+  // (blank lines among them are passed over); a word where a number belongs
+  // throws EInOutError naming the line, after the rest of the record has
+  // been consumed and the table cleared. Props receives the numeric items of
+  // the tags in SDPropTags (at most 20, in file order; a value that is no
+  // number drops its item), and a "CAS_RN" or "CASREGNR" item goes through
+  // SetCASNr when the molecule was accepted. A "$$$$" among the first four
+  // lines ends an empty record: false, table unchanged. Fires OnChange at
+  // the end.
   bool ReadFromMDLSDFile(TTextFile& F, TProps& Props);
   // Clear-text tables. The section starts after "/CONTAB " or "/CTABG " (a
   // slash, the word and one blank); text before it is skipped. CONTAB body:

@@ -182,6 +182,12 @@ inline bool IsSeparator(std::string_view Line) {
     if (!IsBlank(Line[i])) return false;
   return true;
 }
+// True for a line of blanks only (or an empty one).
+inline bool IsBlankLine(std::string_view Line) {
+  for (const char c : Line)
+    if (!IsBlank(c)) return false;
+  return true;
+}
 // True for "M  END".
 inline bool IsPropsEnd(std::string_view Line) { return Line.substr(0, 6) == "M  END"; }
 

@@ -86,6 +86,7 @@ bool TCTab::ReadFromMDLSDFile(TTextFile& F, TProps& Props) {
         ended = true;
         break;
       }
+      if (IsBlankLine(line)) continue;  // free-format reading passes over it
       ++got;
       TWordReader r(line);
       double xyz[3];
@@ -117,6 +118,7 @@ bool TCTab::ReadFromMDLSDFile(TTextFile& F, TProps& Props) {
         ended = true;
         break;
       }
+      if (IsBlankLine(line)) continue;
       ++bonds;
       TWordReader r(line);
       std::int32_t v[3] = {0, 0, 0};

@@ -186,6 +186,18 @@ TEST(SDFile, AtomLinesReadWordByWord) {
   EXPECT_EQ(sd.Tab.GetCoords(2, 1), 400.0f);
 }
 
+TEST(SDFile, BlankLinesInsideTheBlocksArePassedOver) {
+  // Free-format reading passes over line ends, so a blank line does not
+  // count as an atom or bond line.
+  SDReader sd(MolHeader("x") + CountsLine(2, 1) + AtomLine(0, 0, 0, "C") + "   \n" +
+              AtomLine(1, 0, 0, "O") + "\n" + BondLine(1, 2, 2) + "M  END\n$$$$\n");
+  EXPECT_TRUE(sd.Read());
+  EXPECT_EQ(sd.Tab.NAtoms(), 2);
+  EXPECT_EQ(sd.Tab.GetAtNum(2), 8);
+  EXPECT_EQ(Bond(sd.Tab, 2, 1), "1:2");
+  EXPECT_TRUE(sd.File.Eof());
+}
+
 TEST(SDFile, BondNumbersAreCheckedBeforeNarrowing) {
   SDReader sd(MolHeader("x") + CountsLine(2, 2) + AtomLine(0, 0, 0, "C") + AtomLine(1, 0, 0, "C") +
               "  2 257  1\n  1  1  1\nM  END\n$$$$\n");
