@@ -213,3 +213,58 @@ TEST(Fonts, TextPastTheEdgesIsClipped) {
   EXPECT_EQ(b.Bmp.Width(), 40);
   EXPECT_GT(b.C()->TextWidth(bytes), 0);
 }
+
+TEST(Fonts, ChangedAndAssignedFontsDrawWithTheFaceTheyName) {
+  // One canvas font taken through every setting in turn, and a font copied
+  // from it by Assign, must draw exactly as a fresh font set up directly: no
+  // face or glyph of an earlier setting may linger.
+  struct Case {
+    const char* Name;
+    int Size;
+    TFontStyles Style;
+    TColor Color;
+    bool Antialias;
+  };
+  const Case cases[] = {{"Courier New", 14, fsNoStyle, clNavy, false},
+                        {"Courier New", 14, fsBold, clRed, false},
+                        {"Courier New", 11, fsBold, clRed, false},
+                        {"Arial", 11, fsItalic, clGreen, false},
+                        {"Arial", 11, fsItalic, clGreen, true},
+                        {"Courier New", 14, fsNoStyle, clMaroon, false}};
+  auto setUp = [](TFont* f, const Case& k) {
+    f->SetName(k.Name);
+    f->SetSize(k.Size);
+    f->SetStyle(k.Style);
+    f->SetColor(k.Color);
+    f->SetAntialias(k.Antialias);
+  };
+  auto draw = [](TBitmap& b, TFont* f) {
+    b.SetSize(160, 30);
+    b.Fill(clWhite);
+    if (f) b.Canvas()->SetFont(f);
+    b.Canvas()->Brush()->SetStyle(bsClear);
+    b.Canvas()->TextOut(1, 1, "NH4+ Cl");
+  };
+  TBitmap walked;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.Name) + " " + std::to_string(k.Size));
+    TFont fresh, copy;
+    setUp(&fresh, k);
+    setUp(walked.Canvas()->Font(), k);
+    copy.Assign(walked.Canvas()->Font());
+    EXPECT_EQ(copy.Name(), k.Name);
+    EXPECT_EQ(copy.Size(), k.Size);
+    EXPECT_EQ(copy.Style(), k.Style);
+    EXPECT_EQ(copy.Color(), k.Color);
+    TBitmap a, c;
+    draw(a, &fresh);
+    draw(walked, nullptr);
+    draw(c, &copy);
+    EXPECT_EQ(walked.Canvas()->TextWidth("NH4+"), a.Canvas()->TextWidth("NH4+"));
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 160; ++x) {
+        ASSERT_EQ(walked.Pixel(x, y), a.Pixel(x, y)) << x << "," << y;
+        ASSERT_EQ(c.Pixel(x, y), a.Pixel(x, y)) << x << "," << y;
+      }
+  }
+}
