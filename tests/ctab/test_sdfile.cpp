@@ -216,16 +216,20 @@ TEST(SDFile, ChargeAndIsotopeLinesApplyAsTheyPass) {
   EXPECT_EQ(sd.Tab.GetAtWeight(2), 16);
 }
 
-TEST(SDFile, CrLfFileReadsLikeLf) {
-  std::string lf = Record("One", "> <MELTP>\n1\n\n") + Record("Two", "");
-  std::string crlf;
-  for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  SDReader a(lf), b(crlf);
-  for (int k = 0; k < 2; ++k) {
-    ASSERT_TRUE(a.Read());
-    ASSERT_TRUE(b.Read());
-    EXPECT_EQ(a.Tab.CompareWith(b.Tab), 0);
-    EXPECT_EQ(a.Items(), b.Items());
+TEST(SDFile, CrLfAndCrFilesReadLikeLf) {
+  const std::string lf = Record("One", "> <MELTP>\n1\n\n", "M  CHG  1   2  -1\nM  END\n") +
+                         Record("Two", "> <CAS_RN>\n50-00-0\n\n");
+  for (const char* eol : {"\r\n", "\r"}) {
+    std::string other;
+    for (char c : lf) other += c == '\n' ? std::string(eol) : std::string(1, c);
+    SDReader a(lf), b(other);
+    for (int k = 0; k < 2; ++k) {
+      ASSERT_TRUE(a.Read());
+      ASSERT_TRUE(b.Read()) << (eol[1] ? "CRLF" : "CR");
+      EXPECT_EQ(a.Tab.CompareWith(b.Tab), 0) << (eol[1] ? "CRLF" : "CR");
+      EXPECT_EQ(a.Items(), b.Items());
+    }
+    EXPECT_TRUE(b.File.Eof());
   }
 }
 
