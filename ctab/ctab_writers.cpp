@@ -244,8 +244,10 @@ void AppendCTab(const TCTab& T, std::string& Out) {
   for (int i = 1; i <= n; ++i) {
     const CTElem& a = atoms[i];
     const int nominal = IntAtWeight(a.AtNum);
-    int diff = a.AtWeight - nominal;
-    if (diff < -3 || diff > 4) diff = 0;  // beyond the field's range: "M  ISO" only
+    // The mass number is held modulo 256 (natural fermium holds 1), so the
+    // difference is taken the same way.
+    const int diff8 = static_cast<std::int8_t>(static_cast<std::uint8_t>(a.AtWeight - nominal));
+    const int diff = diff8 >= -3 && diff8 <= 4 ? diff8 : 0;  // beyond the field: "M  ISO" only
     const int code = a.Charge >= -3 && a.Charge <= 3 && a.Charge != 0 ? 4 - a.Charge : 0;
     AppendF(Out, "%10.4f%10.4f%10.4f %-3s%2d%3d  0  0  0  0  0  0  0  0  0  0\n",
             ColumnCoord(a.Coords[1]), ColumnCoord(a.Coords[2]), ColumnCoord(a.Coords[3]),
@@ -262,7 +264,7 @@ void AppendCTab(const TCTab& T, std::string& Out) {
   });
   AppendPropLines(Out, "ISO", n, [&atoms](int i, int& v) {
     v = atoms[i].AtWeight;
-    return v != 0 && v != IntAtWeight(atoms[i].AtNum);
+    return v != 0 && v != static_cast<std::uint8_t>(IntAtWeight(atoms[i].AtNum));
   });
   Out += "M  END\n";
 }

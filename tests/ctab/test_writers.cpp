@@ -126,6 +126,22 @@ TEST(Writers, ChargeBeyondTheFormatCostsNoOtherCharge) {
   EXPECT_EQ(back.GetCharge(2), -5);
 }
 
+TEST(Writers, NaturalMassAbove255IsNoIsotope) {
+  // The mass number is held in 8 bits, so fermium of natural composition
+  // holds 257 - 256; that is no isotope and needs no "M  ISO" line.
+  TCTab tab;
+  ASSERT_TRUE(ReadMolText(tab, MolHeader("x") + CountsLine(1, 0) + AtomLine(0, 0, 0, "Fm"), false));
+  tab.SetStrucName("");  // the block readers leave the name empty
+  TTextFile f;
+  f.OpenWriteText();
+  tab.WriteToMDLCTabFile(f);
+  EXPECT_EQ(f.Text().find("M  ISO"), std::string::npos) << f.Text();
+  EXPECT_NE(f.Text().find(" Fm  0  0"), std::string::npos) << f.Text();
+  TCTab back;
+  EXPECT_TRUE(ReadMolText(back, f.Text(), false, true));
+  EXPECT_EQ(back.CompareWith(tab), 0);
+}
+
 TEST(Writers, ClearTextRoundTripIsBitForBit) {
   TCTab first;
   CTElem a;
