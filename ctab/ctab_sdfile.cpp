@@ -69,9 +69,11 @@ bool TCTab::ReadFromMDLSDFile(TTextFile& F, TProps& Props) {
   // reports it, after the rest of the record has been consumed.
   std::string badWord;
   std::int64_t badLine = 0;
-  auto noNumber = [&](std::int64_t lineNr, std::string_view w) {
+  bool badInteger = false;
+  auto noNumber = [&](std::int64_t lineNr, std::string_view w, bool integer) {
     badWord.assign(w.data(), w.size());
     badLine = lineNr;
+    badInteger = integer;
   };
   if (accepted) {
     ok = true;
@@ -92,13 +94,13 @@ bool TCTab::ReadFromMDLSDFile(TTextFile& F, TProps& Props) {
       double xyz[3];
       std::string_view w;
       if (!r.NextReal(xyz[0], w) || !r.NextReal(xyz[1], w) || !r.NextReal(xyz[2], w)) {
-        noNumber(lineNr, w);
+        noNumber(lineNr, w, false);
         break;
       }
       const std::string_view sym = r.Chars(3);
       std::int32_t diff = 0, code = 0;
       if (!r.NextInt(diff, w) || !r.NextInt(code, w)) {
-        noNumber(lineNr, w);
+        noNumber(lineNr, w, true);
         break;
       }
       for (int d = 0; d < 3; ++d) work.Set(got, d, xyz[d]);
@@ -124,7 +126,7 @@ bool TCTab::ReadFromMDLSDFile(TTextFile& F, TProps& Props) {
       std::int32_t v[3] = {0, 0, 0};
       std::string_view w;
       if (!r.NextInt(v[0], w) || !r.NextInt(v[1], w) || !r.NextInt(v[2], w)) {
-        noNumber(lineNr, w);
+        noNumber(lineNr, w, true);
         break;
       }
       std::int32_t t = v[2];
@@ -150,7 +152,7 @@ bool TCTab::ReadFromMDLSDFile(TTextFile& F, TProps& Props) {
       // next record.
       while (!ended && F.ReadLine(line)) ended = IsSeparator(line);
       Clear();
-      F.RaiseNumberError(badWord, badLine);
+      F.RaiseNumberError(badWord, badLine, badInteger);
     }
     if (complete && bonds < m) complete = false;
     if (!complete) ok = false;

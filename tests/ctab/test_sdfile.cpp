@@ -128,7 +128,8 @@ TEST(SDFile, WordInAnAtomOrBondLineThrowsAfterConsumingTheRecord) {
   const struct {
     std::string text;
     const char* where;
-  } cases[] = {{badAtom, "line 6: \"abc\""}, {badBond, "line 7: \"x\""}};
+  } cases[] = {{badAtom, "Invalid number in line 6: \"abc\""},
+               {badBond, "Invalid integer in line 7: \"x\""}};
   for (const auto& c : cases) {
     SDReader sd(c.text + Record("Next", ""));
     int lastCount = -1;
