@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Ixo_graphics.h"
+#include "frame.h"
 
 using namespace ixo;
 
@@ -48,19 +49,7 @@ struct Layout {
 void PaintPicture(const Layout& m, TBitmap& pic, TCanvas& control) {
   TCanvas* c = pic.Canvas();
   const int w = pic.Width(), h = pic.Height();
-  c->Pen()->SetColor(clBtnFace);
-  c->Brush()->SetColor(clBtnFace);
-  c->Rectangle(0, 0, w, h);
-  c->Pen()->SetColor(clGray);
-  c->Rectangle(0, 0, w - 1, h - 1);
-  c->Pen()->SetColor(clWhite);
-  c->MoveTo(1, h - 3);
-  c->LineTo(1, 1);
-  c->LineTo(w - 2, 1);
-  c->Pen()->SetColor(clBlack);
-  c->MoveTo(1, h - 1);
-  c->LineTo(w - 1, h - 1);
-  c->LineTo(w - 1, 0);
+  PaintRaisedFrame(*c, w, h, clBtnFace, clGray, clWhite);
   c->Pen()->SetColor(clMaroon);
   c->Brush()->SetStyle(bsClear);
   for (const Stroke& s : m.Bonds) {

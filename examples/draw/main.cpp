@@ -9,6 +9,7 @@
 
 #include "Ixo_controls.h"
 #include "Ixo_graphics.h"
+#include "frame.h"
 
 using namespace ixo;
 
@@ -26,19 +27,7 @@ class TRingView : public TGraphicControl {
     pic.SetSize(w, h);
     TCanvas* c = pic.Canvas();
     c->SetFont(Font());
-    c->Pen()->SetColor(clBtnFace);
-    c->Brush()->SetColor(clBtnFace);
-    c->Rectangle(0, 0, w, h);
-    c->Pen()->SetColor(clBtnShadow);
-    c->Rectangle(0, 0, w - 1, h - 1);
-    c->Pen()->SetColor(clBtnHighlight);
-    c->MoveTo(1, h - 3);
-    c->LineTo(1, 1);
-    c->LineTo(w - 2, 1);
-    c->Pen()->SetColor(clBlack);
-    c->MoveTo(1, h - 1);
-    c->LineTo(w - 1, h - 1);
-    c->LineTo(w - 1, 0);
+    PaintRaisedFrame(*c, w, h, clBtnFace, clBtnShadow, clBtnHighlight);
 
     const double pi = 3.14159265358979;
     const int cx = w / 2 - 20, cy = h / 2 + 8, r = 45;
