@@ -354,6 +354,18 @@ class TCTab : public TComponent {
   friend struct TCTabIO;
 
   bool ValidAtom(std::int32_t AtIx) const { return AtIx >= 1 && AtIx <= FNumValidAtoms; }
+  // One field of an atom record, read as 0 and left alone (no notification)
+  // outside atoms 1..NAtoms.
+  template <typename T>
+  T GetAtomField(std::int32_t AtIx, T CTElem::*Field) const {
+    return ValidAtom(AtIx) ? FAtomEntries[AtIx].*Field : T{};
+  }
+  template <typename T>
+  void SetAtomField(std::int32_t AtIx, T CTElem::*Field, T Value) {
+    if (!ValidAtom(AtIx)) return;
+    FAtomEntries[AtIx].*Field = Value;
+    Changed();
+  }
   void ResetContents();
   // Slot of atom AtIx where EnterConn would put partner Connto (the slot
   // holding it, or the first empty one); 0 when the list is full.

@@ -48,54 +48,43 @@ void TCTab::SetNAtoms(std::int32_t v) {
   if (v >= 0 && v <= MaxAtomsInCTab) FNumValidAtoms = v;
 }
 
-std::uint8_t TCTab::GetAtNum(std::int32_t AtIx) const {
-  return ValidAtom(AtIx) ? FAtomEntries[AtIx].AtNum : 0;
-}
+std::uint8_t TCTab::GetAtNum(std::int32_t AtIx) const { return GetAtomField(AtIx, &CTElem::AtNum); }
 
 void TCTab::SetAtNum(std::int32_t AtIx, std::int32_t AtNum) {
-  if (!ValidAtom(AtIx) || AtNum < 1 || AtNum > 103) return;
-  FAtomEntries[AtIx].AtNum = static_cast<std::uint8_t>(AtNum);
-  Changed();
+  if (AtNum < 1 || AtNum > 103) return;
+  SetAtomField(AtIx, &CTElem::AtNum, static_cast<std::uint8_t>(AtNum));
 }
 
 std::uint8_t TCTab::GetAtWeight(std::int32_t AtIx) const {
-  return ValidAtom(AtIx) ? FAtomEntries[AtIx].AtWeight : 0;
+  return GetAtomField(AtIx, &CTElem::AtWeight);
 }
 
 void TCTab::SetAtWeight(std::int32_t AtIx, std::uint8_t AtWeight) {
-  if (!ValidAtom(AtIx)) return;
-  FAtomEntries[AtIx].AtWeight = AtWeight;
-  Changed();
+  SetAtomField(AtIx, &CTElem::AtWeight, AtWeight);
 }
 
 std::uint8_t TCTab::GetAtFlag(std::int32_t AtIx) const {
-  return ValidAtom(AtIx) ? FAtomEntries[AtIx].AtFlag : 0;
+  return GetAtomField(AtIx, &CTElem::AtFlag);
 }
 
 void TCTab::SetAtFlag(std::int32_t AtIx, std::uint8_t AtFlag) {
-  if (!ValidAtom(AtIx)) return;
-  FAtomEntries[AtIx].AtFlag = AtFlag;
-  Changed();
+  SetAtomField(AtIx, &CTElem::AtFlag, AtFlag);
 }
 
 std::uint8_t TCTab::GetAttrib(std::int32_t AtIx) const {
-  return ValidAtom(AtIx) ? FAtomEntries[AtIx].Attrib : 0;
+  return GetAtomField(AtIx, &CTElem::Attrib);
 }
 
 void TCTab::SetAttrib(std::int32_t AtIx, std::uint8_t Attrib) {
-  if (!ValidAtom(AtIx)) return;
-  FAtomEntries[AtIx].Attrib = Attrib;
-  Changed();
+  SetAtomField(AtIx, &CTElem::Attrib, Attrib);
 }
 
 std::int8_t TCTab::GetCharge(std::int32_t AtIx) const {
-  return ValidAtom(AtIx) ? FAtomEntries[AtIx].Charge : 0;
+  return GetAtomField(AtIx, &CTElem::Charge);
 }
 
 void TCTab::SetCharge(std::int32_t AtIx, std::int8_t Charge) {
-  if (!ValidAtom(AtIx)) return;
-  FAtomEntries[AtIx].Charge = Charge;
-  Changed();
+  SetAtomField(AtIx, &CTElem::Charge, Charge);
 }
 
 std::uint8_t TCTab::GetConnTo(std::int32_t AtIx, std::int32_t ConnIx) const {

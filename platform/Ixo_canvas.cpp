@@ -91,27 +91,12 @@ void TPen::Assign(TPersistent* Source) {
   TPersistent::Assign(Source);
 }
 
-void TPen::SetColor(TColor v) {
-  if (v == FColor) return;
-  FColor = v;
-  Changed();
-}
-void TPen::SetMode(TPenMode v) {
-  if (v == FMode) return;
-  FMode = v;
-  Changed();
-}
-void TPen::SetStyle(TPenStyle v) {
-  if (v == FStyle) return;
-  FStyle = v;
-  Changed();
-}
+void TPen::SetColor(TColor v) { Store(FColor, v); }
+void TPen::SetMode(TPenMode v) { Store(FMode, v); }
+void TPen::SetStyle(TPenStyle v) { Store(FStyle, v); }
 void TPen::SetWidth(std::int32_t v) {
   // A pen wider than any bitmap would only cost time.
-  v = std::clamp<std::int32_t>(v, 1, MaxBitmapSize);
-  if (v == FWidth) return;
-  FWidth = v;
-  Changed();
+  Store(FWidth, std::clamp<std::int32_t>(v, 1, MaxBitmapSize));
 }
 
 void TBrush::Assign(TPersistent* Source) {
@@ -123,16 +108,8 @@ void TBrush::Assign(TPersistent* Source) {
   }
   TPersistent::Assign(Source);
 }
-void TBrush::SetColor(TColor v) {
-  if (v == FColor) return;
-  FColor = v;
-  Changed();
-}
-void TBrush::SetStyle(TBrushStyle v) {
-  if (v == FStyle) return;
-  FStyle = v;
-  Changed();
-}
+void TBrush::SetColor(TColor v) { Store(FColor, v); }
+void TBrush::SetStyle(TBrushStyle v) { Store(FStyle, v); }
 
 // ---------------------------------------------------------------- canvas
 

@@ -236,19 +236,9 @@ void TFont::Assign(TPersistent* Source) {
   TPersistent::Assign(Source);
 }
 
-void TFont::SetName(const std::string& v) {
-  if (v == FName) return;
-  FName = v;
-  FFace = nullptr;
-  Changed();
-}
+void TFont::SetName(const std::string& v) { StoreFace(FName, v); }
 
-void TFont::SetSize(std::int32_t v) {
-  if (v == FSize) return;
-  FSize = v;
-  FFace = nullptr;
-  Changed();
-}
+void TFont::SetSize(std::int32_t v) { StoreFace(FSize, v); }
 
 void TFont::SetStyle(TFontStyles v) {
   v = v & (fsBold | fsItalic | fsUnderline | fsStrikeOut);
@@ -260,18 +250,9 @@ void TFont::SetStyle(TFontStyles v) {
   Changed();
 }
 
-void TFont::SetColor(TColor v) {
-  if (v == FColor) return;
-  FColor = v;
-  Changed();
-}
+void TFont::SetColor(TColor v) { Store(FColor, v); }
 
-void TFont::SetAntialias(bool v) {
-  if (v == FAntialias) return;
-  FAntialias = v;
-  FFace = nullptr;
-  Changed();
-}
+void TFont::SetAntialias(bool v) { StoreFace(FAntialias, v); }
 
 std::int32_t TFont::PixelHeight() const {
   // Points at 96 pixels per inch; sizes are held to 1..MaxFontSize.

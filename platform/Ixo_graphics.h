@@ -110,6 +110,15 @@ class TGraphicsObject : public TPersistent {
 
  protected:
   void Changed();
+  // Stores a property value and notifies, when it differs from the old one.
+  // True when it changed.
+  template <typename T>
+  bool Store(T& Field, const T& Value) {
+    if (Field == Value) return false;
+    Field = Value;
+    Changed();
+    return true;
+  }
 
  private:
   TNotifyEvent FOnChange;
@@ -202,6 +211,14 @@ class TFont : public TGraphicsObject {
   std::string ResolvedFile() const;
 
  private:
+  // Store for the properties that pick another face: the cached face is
+  // dropped before listeners hear of the change.
+  template <typename T>
+  void StoreFace(T& Field, const T& Value) {
+    if (Field == Value) return;
+    FFace = nullptr;
+    Store(Field, Value);
+  }
   friend class TCanvas;
   // The resolved face at this font's size and style (null when no font is
   // installed; text then measures 0 and draws nothing). The caller holds the
