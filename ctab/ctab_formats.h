@@ -37,7 +37,6 @@ std::int64_t LenientInt(std::string_view s);
 // digits, fraction, exponent); 0 when there is none.
 double LenientReal(std::string_view s);
 
-
 // Splits free-format words off a line, as the free-format reads of a text
 // file would, but without crossing the line end.
 class TWordReader {
