@@ -36,6 +36,8 @@ constexpr int MaxAtomsInCTab = 63;  // atom slots 1..63
 constexpr int MaxConnPerAtom = 10;  // bond slots 1..10 of one atom
 constexpr int MaxRingsInList = 100;
 constexpr int MaxRingSize = 64;
+constexpr int MaxAtomicNumber = 103;  // elements 1..103; 0 means no element
+constexpr int MaxSDProps = 20;        // numeric data items kept per SD record
 
 // Partners or bond types of one atom, slots 1..10.
 using BondListType = TFixedArray<std::uint8_t, 1, MaxConnPerAtom>;
@@ -81,12 +83,16 @@ struct CTElem {
   std::int32_t AtDispAtb = INT32_MIN;
 };
 
-// Bits of CTElem::Attrib as the attribute calculation sets them:
-//   0x01 chain atom (in no ring of the ring set)
-//   0x02 in a ring of three or four atoms, or of seven or more
-//   0x04 in a five-membered ring      0x08 in a six-membered ring
-//   0x10 more than two connections    0x20 ring atom
-//   0x40 terminal chain atom          0x80 in more than one ring of the set
+// Bits of CTElem::Attrib as the attribute calculation sets them. The
+// substructure search requires every bit of a query atom on its match.
+constexpr std::uint8_t AttribChain = 0x01;      // in no ring of the ring set
+constexpr std::uint8_t AttribOtherRing = 0x02;  // in a ring of 3 or 4, or of 7 or more atoms
+constexpr std::uint8_t AttribRing5 = 0x04;      // in a five-membered ring
+constexpr std::uint8_t AttribRing6 = 0x08;      // in a six-membered ring
+constexpr std::uint8_t AttribBranched = 0x10;   // more than two connections
+constexpr std::uint8_t AttribRingAtom = 0x20;   // in some ring of the set
+constexpr std::uint8_t AttribTerminal = 0x40;   // chain atom with one connection
+constexpr std::uint8_t AttribMultiRing = 0x80;  // in more than one ring of the set
 
 // Makes the cleared record.
 void ClearCTElem(CTElem& e);
@@ -105,10 +111,10 @@ struct TPropRec {
   double Par = 0.0;
 };
 // The data items of one SD record, entries 1..20.
-using TProps = TFixedArray<TPropRec, 1, 20>;
+using TProps = TFixedArray<TPropRec, 1, MaxSDProps>;
 // The property tags the SD reader collects, in the order a data header is
 // compared with them.
-extern const char* const SDPropTags[20];
+extern const char* const SDPropTags[MaxSDProps];
 
 class TCTab : public TComponent {
  public:
