@@ -27,6 +27,7 @@
 #include <string>
 
 #include "Ixo_classes.h"
+#include "Ixo_formularec.h"
 #include "Ixo_system.h"
 
 namespace ixo {
