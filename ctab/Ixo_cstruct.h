@@ -355,10 +355,9 @@ class TCTab : public TComponent {
   bool SumForContained(const TCTab& CTabSmall) const;
 
  private:
-  // Read access to every slot for the test suites' layout checks.
-  friend struct TCTabProbe;
-  // The file format readers and writers' access to the fields.
-  friend struct TCTabIO;
+  // The library's own units reach the fields through this one accessor
+  // (ctab_access.h, not installed).
+  friend struct TCTabAccess;
 
   bool ValidAtom(std::int32_t AtIx) const { return AtIx >= 1 && AtIx <= FNumValidAtoms; }
   // One field of an atom record, read as 0 and left alone (no notification)

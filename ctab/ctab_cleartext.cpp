@@ -156,8 +156,8 @@ bool StoreAtom(TCTab& T, std::int64_t A, const TReadBonds& Bonds, CTElem& Rec) {
 // body was read to its end.
 bool FinishBody(TCTab& T, bool Complete) {
   bool ok = Complete;
-  if (ctabio::CountBondEntries(TCTabIO::Atoms(T), T.NAtoms()).OneSided > 0) ok = false;
-  if (!TCTabIO::CompleteBonds(T)) ok = false;
+  if (ctabio::CountBondEntries(TCTabAccess::Atoms(T), T.NAtoms()).OneSided > 0) ok = false;
+  if (!TCTabAccess::CompleteBonds(T)) ok = false;
   return ok;
 }
 

@@ -166,7 +166,7 @@ void TPropsApplier::Apply(std::string_view Line) {
 
 }  // namespace ctabio
 
-bool TCTabIO::CompleteBonds(TCTab& T) {
+bool TCTabAccess::CompleteBonds(TCTab& T) {
   const int n = T.FNumValidAtoms;
   const ctabio::TBondCount before = ctabio::CountBondEntries(T.FAtomEntries, n);
   T.MakeSymmetricConnections();
@@ -174,7 +174,7 @@ bool TCTabIO::CompleteBonds(TCTab& T) {
   return after.Entries == before.Entries + before.OneSided;
 }
 
-bool TCTabIO::CompleteBonds(TCTab& T, const ctabio::TBondsEntered& Entered) {
+bool TCTabAccess::CompleteBonds(TCTab& T, const ctabio::TBondsEntered& Entered) {
   T.MakeSymmetricConnections();
   int entries = 0;
   for (int i = 1; i <= T.FNumValidAtoms; ++i) {

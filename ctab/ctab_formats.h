@@ -8,6 +8,7 @@
 
 #include "Ixo_cstruct.h"
 #include "Ixo_system.h"
+#include "ctab_access.h"
 
 namespace ixo {
 namespace ctabio {
@@ -212,20 +213,5 @@ enum TPropLineKind : std::uint8_t { plkProperty, plkWithText, plkEnd };
 TPropLineKind ClassifyPropLine(std::string_view Line);
 
 }  // namespace ctabio
-
-// The readers' and writers' way into the table's fields.
-struct TCTabIO {
-  static TFixedArray<CTElem, 1, MaxAtomsInCTab>& Atoms(TCTab& T) { return T.FAtomEntries; }
-  static const TFixedArray<CTElem, 1, MaxAtomsInCTab>& Atoms(const TCTab& T) {
-    return T.FAtomEntries;
-  }
-  static void SetCount(TCTab& T, int N) { T.FNumValidAtoms = N; }
-  static std::string& Name(TCTab& T) { return T.FStrucName; }
-  // Completes the bonds of a freshly read table; false when a bond had to be
-  // dropped because it did not fit into both lists.
-  static bool CompleteBonds(TCTab& T);
-  // The same for the block readers, which know the bonds they entered.
-  static bool CompleteBonds(TCTab& T, const ctabio::TBondsEntered& Entered);
-};
 
 }  // namespace ixo

@@ -86,7 +86,7 @@ TBlockOutcome ReadBlock(TCTab& T, TLines& Src) {
 
   bool ok = true;
   T.Clear();
-  auto& atoms = TCTabIO::Atoms(T);
+  auto& atoms = TCTabAccess::Atoms(T);
   TCoordWork work;
   int got = 0;
   while (got < n && Src.Next(line)) {
@@ -100,7 +100,7 @@ TBlockOutcome ReadBlock(TCTab& T, TLines& Src) {
     a.Charge = ChargeFromCode(LenientInt(Field(line, 37, 39)));
   }
   // Only atoms that had a line count; the rest of the slots stay cleared.
-  TCTabIO::SetCount(T, got);
+  TCTabAccess::SetCount(T, got);
   bool complete = got == n;
   TBondsEntered entered;
   if (complete) {
@@ -130,7 +130,7 @@ TBlockOutcome ReadBlock(TCTab& T, TLines& Src) {
     }
     complete = bonds >= m;
   }
-  if (!TCTabIO::CompleteBonds(T, entered)) ok = false;
+  if (!TCTabAccess::CompleteBonds(T, entered)) ok = false;
   FitCoordinates(work, got, atoms);
   if (complete)
     LookAheadProperties(Src, atoms, got);
@@ -148,7 +148,7 @@ bool ReadMolfile(TCTab& T, TLines& Header, TLines& Block) {
   Header.Next(line);
   const TBlockOutcome r = ReadBlock(T, Block);
   if (r == boRejected) return false;
-  TCTabIO::Name(T) = std::move(name);
+  TCTabAccess::Name(T) = std::move(name);
   return r == boRead;
 }
 

@@ -156,7 +156,7 @@ bool TCTab::ReadFromMDLSDFile(TTextFile& F, TProps& Props) {
     }
     if (complete && bonds < m) complete = false;
     if (!complete) ok = false;
-    if (!TCTabIO::CompleteBonds(*this, entered)) ok = false;
+    if (!TCTabAccess::CompleteBonds(*this, entered)) ok = false;
     FitCoordinates(work, got, FAtomEntries);
   }
 

@@ -236,7 +236,7 @@ void AppendPropLines(std::string& Out, const char* Tag, int N, TValue Value) {
 }
 
 void AppendCTab(const TCTab& T, std::string& Out) {
-  const auto& atoms = TCTabIO::Atoms(T);
+  const auto& atoms = TCTabAccess::Atoms(T);
   const int n = T.NAtoms();
   int bonds = 0;
   ForEachBondLine(atoms, n, [&bonds](int, int, int) { ++bonds; });

@@ -10,13 +10,7 @@
 #include <string>
 
 #include "Ixo_cstruct.h"
-
-namespace ixo {
-// Reads any of the 63 slots, also those above the count.
-struct TCTabProbe {
-  static const CTElem& Slot(const TCTab& tab, int i) { return tab.FAtomEntries[i]; }
-};
-}  // namespace ixo
+#include "ctab_access.h"
 
 namespace ixochem_test {
 
@@ -41,7 +35,7 @@ inline std::string CheckCTabInvariants(const ixo::TCTab& tab, bool symmetric,
   const int n = tab.NAtoms();
   if (n < 0 || n > ixo::MaxAtomsInCTab) return "NAtoms " + std::to_string(n) + " out of 0..63";
   for (int i = 1; i <= ixo::MaxAtomsInCTab; ++i) {
-    const ixo::CTElem& e = ixo::TCTabProbe::Slot(tab, i);
+    const ixo::CTElem& e = ixo::TCTabAccess::Atoms(tab)[i];
     const std::string at = "atom " + std::to_string(i) + ": ";
     if (i > n) {
       if (!IsClearedRecord(e)) return at + "slot above NAtoms is not cleared";
