@@ -1,9 +1,9 @@
-// Reading speed of the SD file reader over the shared corpus, next to a
+// Reading speed of the SD file reader over the molecule corpus, next to a
 // baseline that passes the same bytes through the same text-file layer and
 // only splits them into lines.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,26 +14,13 @@
 namespace {
 
 const std::string& Corpus() {
-  static const std::string text = ixochem_test::Gunzip(IXOCHEM_SHARED_DATA "/nci-dev.sdf.gz");
+  static const std::string text = ixochem_test::CorpusText();
   return text;
-}
-
-// The corpus unpacked into a temporary file, for the reads from disk.
-const std::string& CorpusFile() {
-  static const std::string path = [] {
-    const std::string p = "/tmp/ixochem_bench_readers.sdf";
-    if (std::FILE* f = std::fopen(p.c_str(), "wb")) {
-      std::fwrite(Corpus().data(), 1, Corpus().size(), f);
-      std::fclose(f);
-    }
-    return p;
-  }();
-  return path;
 }
 
 void Open(ixo::TTextFile& f, bool disk) {
   if (disk)
-    f.OpenRead(CorpusFile());
+    f.OpenRead(ixochem_test::CorpusPath());
   else
     f.OpenText(Corpus());
 }

@@ -1,23 +1,23 @@
-// The shared corpus of real molecules, unpacked in memory (never on disk in
-// the repository). Used by the corpus tests and the benchmarks; link zlib.
+// The corpus of real molecules (data/corpus/nci-dev.sdf.gz), which the build
+// unpacks into the build tree. Used by the corpus tests and the benchmarks;
+// their programs get IXOCHEM_CORPUS_SDF from ixochem_use_corpus() in CMake.
 #pragma once
 
-#include <zlib.h>
-
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace ixochem_test {
 
-// The whole content of a gzip file; empty when it cannot be read.
-inline std::string Gunzip(const std::string& path) {
-  std::string out;
-  gzFile f = gzopen(path.c_str(), "rb");
-  if (f == nullptr) return out;
-  char buf[1 << 16];
-  int got;
-  while ((got = gzread(f, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(got));
-  gzclose(f);
-  return out;
+// Where the unpacked corpus lies: an SD file of 4,681 records.
+inline const char* CorpusPath() { return IXOCHEM_CORPUS_SDF; }
+
+// The whole unpacked corpus; empty when it cannot be read.
+inline std::string CorpusText() {
+  std::ifstream in(CorpusPath(), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 }  // namespace ixochem_test

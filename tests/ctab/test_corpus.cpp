@@ -1,4 +1,4 @@
-// The shared corpus of real molecules: every record reads, with the counts of
+// The corpus of real molecules: every record reads, with the counts of
 // its counts line and the charges of its "M  CHG" lines, and comes back
 // unchanged through the molfile writer.
 #include <string>
@@ -49,7 +49,7 @@ std::vector<Expected> ScanRecords(const std::string& text) {
 }
 
 TEST(Corpus, EveryRecordReadsWithItsCountsAndCharges) {
-  const std::string text = Gunzip(IXOCHEM_SHARED_DATA "/nci-dev.sdf.gz");
+  const std::string text = CorpusText();
   ASSERT_FALSE(text.empty()) << "corpus missing";
   const std::vector<Expected> expected = ScanRecords(text);
   ASSERT_GT(expected.size(), 4000u);
