@@ -533,10 +533,13 @@ void TBitmap::SetSize(std::int32_t AWidth, std::int32_t AHeight) {
   if (AWidth == FWidth && AHeight == FHeight) return;
   std::vector<std::uint32_t> bits(static_cast<std::size_t>(AWidth) * AHeight, clWhite);
   const std::int32_t cw = std::min(AWidth, FWidth), ch = std::min(AHeight, FHeight);
-  for (std::int32_t y = 0; y < ch; ++y)
-    std::memcpy(bits.data() + static_cast<std::size_t>(y) * AWidth,
-                FBits.data() + static_cast<std::size_t>(y) * FWidth,
-                static_cast<std::size_t>(cw) * sizeof(std::uint32_t));
+  // An empty side holds no pixels, and an empty vector may hold no storage
+  // either: memcpy must not be handed its null pointer, even for no bytes.
+  if (cw > 0)
+    for (std::int32_t y = 0; y < ch; ++y)
+      std::memcpy(bits.data() + static_cast<std::size_t>(y) * AWidth,
+                  FBits.data() + static_cast<std::size_t>(y) * FWidth,
+                  static_cast<std::size_t>(cw) * sizeof(std::uint32_t));
   FBits.swap(bits);
   FWidth = AWidth;
   FHeight = AHeight;

@@ -305,6 +305,28 @@ TEST(Canvas, ZeroSizedBitmapsAndFarCoordinatesDrawNothing) {
   EXPECT_EQ(s.Height(), MaxBitmapSize);
 }
 
+TEST(Canvas, ResizingKeepsTheOverlapThroughEveryZeroSide) {
+  // From every size to every other, empty sides included: the pixels both
+  // sizes share keep their colour and the new ones are white.
+  const int sides[] = {0, 2, 3};
+  for (int w0 : sides)
+    for (int h0 : sides)
+      for (int w1 : sides)
+        for (int h1 : sides) {
+          TBitmap b;
+          b.SetSize(w0, h0);
+          for (int y = 0; y < h0; ++y)
+            for (int x = 0; x < w0; ++x) b.SetPixel(x, y, static_cast<TColor>(1 + 10 * y + x));
+          b.SetSize(w1, h1);
+          ASSERT_EQ(b.Width(), w1);
+          ASSERT_EQ(b.Height(), h1);
+          for (int y = 0; y < h1; ++y)
+            for (int x = 0; x < w1; ++x)
+              EXPECT_EQ(b.Pixel(x, y), x < w0 && y < h0 ? static_cast<TColor>(1 + 10 * y + x) : W)
+                  << w0 << "x" << h0 << " -> " << w1 << "x" << h1 << " at " << x << "," << y;
+        }
+}
+
 TEST(Canvas, BoundCanvasDrawsAtItsOriginInsideItsClip) {
   Board b(10, 10);
   TCanvas c;
