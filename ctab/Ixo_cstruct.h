@@ -250,6 +250,41 @@ class TCTab : public TComponent {
   void RemoveHydrogen();
 
   // ---------------------------------------------------------------------
+  // Combining tables. Only CopyFrom calls Changed.
+  // ---------------------------------------------------------------------
+
+  // Makes this table a copy of CTabSource: count, name, coordinate unit, CAS
+  // number and every field of all 63 slots except the display word, which
+  // each slot keeps (a display keeps its per-atom colours by index). The
+  // OnChange handler is not copied. Then calls Changed.
+  void CopyFrom(const TCTab& CTabSource);
+
+  // ---------------------------------------------------------------------
+  // Geometry. Coordinates are taken in whatever unit CoordUnits names.
+  // ---------------------------------------------------------------------
+
+  // Mean of the x, y and z coordinates; all 0 for an empty table.
+  void CalcMolCenter(double& spx, double& spy, double& spz) const;
+  // The drawing box, mean position and mean bond length in the xy plane,
+  // as the structure display fits a molecule. Fewer than two atoms give
+  // the fixed box 1..10000 by 1..7000, centre (5000, 3500) and result 0.
+  // Otherwise the box starts from MinX 10000, MaxX 0, MinY 7000, MAxY 0
+  // and widens to take in every atom, so it never lies wholly below 0 or
+  // above 10000 by 7000; CentX and CentY are the mean position (summed in
+  // single precision). The result is the mean xy length of the bonds, each
+  // counted from both ends, 0 when there is none.
+  double CalcMolExtents(double& MinX, double& MinY, double& MaxX, double& MAxY, double& CentX,
+                        double& CentY) const;
+  // Highest-numbered atom within the given ranges of (x, y, z) on every
+  // axis (bounds included; a coordinate that is not a number never
+  // qualifies), -1 when there is none.
+  std::int32_t FindAtomInBox(double x, double y, double z, double XRange, double YRange,
+                             double ZRange) const;
+  // The atom nearest to (x, y, z) in three dimensions and its distance; ties
+  // go to the lower index. An empty table gives atom 0 and uc_MaxDouble.
+  void FindClosestAtom(double x, double y, double z, std::int32_t& ClosestAtom, double& Dist) const;
+
+  // ---------------------------------------------------------------------
   // Structure file formats (readers and writers)
   // ---------------------------------------------------------------------
 

@@ -1,0 +1,192 @@
+// Geometry: centre, drawing extents and mean bond length, atoms in a box and
+// nearest to a point.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+
+#include "Ixo_cstruct.h"
+#include "Ixo_univconst.h"
+#include "ctab_fixtures.h"
+
+using ixo::CTElem;
+using ixo::TCTab;
+using ixochem_test::BondSpec;
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+struct Point {
+  double x, y, z;
+};
+
+// Carbon atoms at the given points, then the bonds on both sides.
+void BuildAt(TCTab& tab, std::initializer_list<Point> points,
+             std::initializer_list<BondSpec> bonds = {}) {
+  tab.Clear();
+  for (const Point& p : points) {
+    CTElem e;
+    e.AtNum = 6;
+    e.Coords[1] = static_cast<float>(p.x);
+    e.Coords[2] = static_cast<float>(p.y);
+    e.Coords[3] = static_cast<float>(p.z);
+    tab.AddAtom(e);
+  }
+  for (const BondSpec& b : bonds) tab.MakeConnection(b.a, b.b, static_cast<std::uint8_t>(b.type));
+}
+
+TEST(CTabGeometry, CalcMolCenter) {
+  TCTab tab;
+  double x = -1, y = -1, z = -1;
+  tab.CalcMolCenter(x, y, z);
+  EXPECT_EQ(x, 0.0);
+  EXPECT_EQ(y, 0.0);
+  EXPECT_EQ(z, 0.0);
+
+  BuildAt(tab, {{0, 0, 0}, {2, 4, 6}});
+  tab.CalcMolCenter(x, y, z);
+  EXPECT_EQ(x, 1.0);
+  EXPECT_EQ(y, 2.0);
+  EXPECT_EQ(z, 3.0);
+}
+
+TEST(CTabGeometry, CalcMolExtents) {
+  struct Case {
+    const char* what;
+    std::initializer_list<Point> atoms;
+    std::initializer_list<BondSpec> bonds;
+    double minX, minY, maxX, maxY, centX, centY, length;
+  };
+  const double diag = std::sqrt(2.0) * 200.0;
+  const Case cases[] = {
+      {"empty table", {}, {}, 1, 1, 10000, 7000, 5000, 3500, 0},
+      {"one atom is not looked at", {{50, 60, 0}}, {}, 1, 1, 10000, 7000, 5000, 3500, 0},
+      {"two bonded atoms",
+       {{100, 200, 0}, {300, 400, 0}},
+       {{1, 2, 1}},
+       100,
+       200,
+       300,
+       400,
+       200,
+       300,
+       diag},
+      {"no bond, no length", {{100, 200, 0}, {300, 400, 0}}, {}, 100, 200, 300, 400, 200, 300, 0},
+      // The box starts at the default extents: it never ends wholly below 0 ...
+      {"negative coordinates", {{-5, -5, 0}, {-1, -1, 0}}, {}, -5, -5, 0, 0, -3, -3, 0},
+      // ... nor wholly above 10000 by 7000.
+      {"far coordinates",
+       {{20000, 8000, 0}, {30000, 9000, 0}},
+       {},
+       10000,
+       7000,
+       30000,
+       9000,
+       25000,
+       8500,
+       0},
+      // Lengths in the xy plane: z is left out. Bonds of 30 and 40 give 35
+      // whether counted once or from both ends.
+      {"mean of two bonds",
+       {{0, 0, 5}, {30, 0, 0}, {30, 40, 99}},
+       {{1, 2, 1}, {2, 3, 2}},
+       0,
+       0,
+       30,
+       40,
+       20,
+       40.0 / 3.0,
+       35},
+      // The centre is the mean position, not the middle of the box.
+      {"centre is the mean", {{0, 0, 0}, {0, 0, 0}, {90, 30, 0}}, {}, 0, 0, 90, 30, 30, 10, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TCTab tab;
+    BuildAt(tab, c.atoms, c.bonds);
+    double minX = 0, minY = 0, maxX = 0, maxY = 0, centX = 0, centY = 0;
+    const double len = tab.CalcMolExtents(minX, minY, maxX, maxY, centX, centY);
+    EXPECT_EQ(minX, c.minX);
+    EXPECT_EQ(minY, c.minY);
+    EXPECT_EQ(maxX, c.maxX);
+    EXPECT_EQ(maxY, c.maxY);
+    EXPECT_NEAR(centX, c.centX, 1e-5);
+    EXPECT_NEAR(centY, c.centY, 1e-5);
+    EXPECT_NEAR(len, c.length, 1e-9);
+  }
+}
+
+TEST(CTabGeometry, CalcMolExtentsSumsPositionsInSinglePrecision) {
+  // 2^24 + 1 is not a single-precision number: the running sum stays at
+  // 2^24, and the centre shows it.
+  TCTab tab;
+  BuildAt(tab, {{16777216, 0, 0}, {1, 0, 0}});
+  double minX, minY, maxX, maxY, centX, centY;
+  tab.CalcMolExtents(minX, minY, maxX, maxY, centX, centY);
+  EXPECT_EQ(centX, 8388608.0);
+}
+
+TEST(CTabGeometry, CalcMolExtentsCountsOnlyPartnersThatAreAtoms) {
+  // Atom 2 names a partner that has not been added yet (atom 3): that
+  // entry is no bond, and the one real bond, 10 long, is the mean.
+  TCTab tab;
+  BuildAt(tab, {{0, 0, 0}, {10, 0, 0}}, {{1, 2, 1}});
+  tab.EnterConn(2, 3, 1);
+  ASSERT_EQ(tab.GetNBonds(2), 2);
+  double minX, minY, maxX, maxY, centX, centY;
+  EXPECT_EQ(tab.CalcMolExtents(minX, minY, maxX, maxY, centX, centY), 10.0);
+}
+
+TEST(CTabGeometry, FindAtomInBox) {
+  TCTab tab;
+  EXPECT_EQ(tab.FindAtomInBox(0, 0, 0, 1e9, 1e9, 1e9), -1);
+
+  BuildAt(tab, {{10, 10, 0}, {12, 11, 0}, {50, 50, 5}});
+  struct Case {
+    double x, y, z, rx, ry, rz;
+    int expected;
+  };
+  const Case cases[] = {
+      {11, 10, 0, 1, 1, 0, 2},                              // atoms 1 and 2 inside: the higher wins
+      {10, 10, 0, 0, 0, 0, 1},                              // ranges of 0: only the exact point
+      {10, 10.5, 0, 0, 0, 0, -1}, {12, 11, 0, 2, 1, 0, 2},  // bounds are inclusive
+      {50, 50, 0, 0, 0, 4.9, -1},                           // z counts too
+      {50, 50, 0, 0, 0, 5, 3},    {NaN, 10, 0, 1e9, 1e9, 1e9, -1}, {10, 10, 0, NaN, 1, 1, -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(tab.FindAtomInBox(c.x, c.y, c.z, c.rx, c.ry, c.rz), c.expected)
+        << c.x << " " << c.y << " " << c.z;
+
+  // An atom whose coordinate is not a number is never inside.
+  tab.SetCoords(3, 1, std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(tab.FindAtomInBox(50, 50, 5, 1e30, 1e30, 1e30), 2);
+}
+
+TEST(CTabGeometry, FindClosestAtom) {
+  TCTab tab;
+  std::int32_t atom = 7;
+  double dist = 0;
+  tab.FindClosestAtom(0, 0, 0, atom, dist);
+  EXPECT_EQ(atom, 0);
+  EXPECT_EQ(dist, ixo::uc_MaxDouble);
+
+  // Atoms 1 and 3 are both 5 away from the origin; atom 2 is nearer in the
+  // plane but not in space.
+  BuildAt(tab, {{3, 4, 0}, {1, 1, 10}, {0, 0, 5}});
+  tab.FindClosestAtom(0, 0, 0, atom, dist);
+  EXPECT_EQ(atom, 1);
+  EXPECT_EQ(dist, 5.0);
+  tab.FindClosestAtom(1, 1, 9, atom, dist);
+  EXPECT_EQ(atom, 2);
+  EXPECT_EQ(dist, 1.0);
+
+  // A point that is not a number is near to nothing.
+  tab.FindClosestAtom(NaN, 0, 0, atom, dist);
+  EXPECT_EQ(atom, 0);
+  EXPECT_EQ(dist, ixo::uc_MaxDouble);
+}
+
+}  // namespace
