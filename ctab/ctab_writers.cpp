@@ -36,13 +36,56 @@ std::string OneLine(std::string_view s) {
   return r;
 }
 
-// A coordinate within the ten columns of the atom block.
-double ColumnCoord(float v) {
-  if (!std::isfinite(v)) return 0.0;
-  if (v > 99999.9999f) return 99999.9999;
-  if (v < -9999.9999f) return -9999.9999;
-  return v;
-}
+// The ten columns of an atom block coordinate ("%10.4f") hold these.
+constexpr double kColumnMax = 99999.9999;
+constexpr double kColumnMin = -9999.9999;
+
+// Where the atom block puts each coordinate. A drawing that fits the columns
+// is written as it is. One that does not is shrunk as a whole, by one factor
+// for all three axes, about the centre of its bounding box, until every
+// coordinate fits: cutting each coordinate off at its column would bend the
+// drawing out of shape, while a uniform shrink loses nothing the readers
+// keep, as they fit every drawing to their own scale anyway. A centre that
+// itself lies beyond the columns moves to 0 first. A coordinate that is no
+// number is written as 0 and has no say in the fit.
+class TColumnFit {
+ public:
+  TColumnFit(const TFixedArray<CTElem, 1, MaxAtomsInCTab>& Atoms, int N) {
+    double lo[3] = {}, hi[3] = {};
+    bool any[3] = {}, fits = true;
+    for (int i = 1; i <= N; ++i)
+      for (int d = 0; d < 3; ++d) {
+        const float v = Atoms[i].Coords[d + 1];
+        if (!std::isfinite(v)) continue;
+        if (v > kColumnMax || v < kColumnMin) fits = false;
+        if (!any[d] || v < lo[d]) lo[d] = v;
+        if (!any[d] || v > hi[d]) hi[d] = v;
+        any[d] = true;
+      }
+    if (fits) return;
+    for (int d = 0; d < 3; ++d) {
+      if (!any[d]) continue;
+      FFrom[d] = lo[d] / 2 + hi[d] / 2;  // halves first: the sum may overflow
+      FTo[d] = FFrom[d] > kColumnMax || FFrom[d] < kColumnMin ? 0.0 : FFrom[d];
+      // Each side of the centre needs its extent times the factor in the
+      // room between the new centre and the column's end.
+      const double above = hi[d] - FFrom[d], below = FFrom[d] - lo[d];
+      if (above * FScale > kColumnMax - FTo[d]) FScale = (kColumnMax - FTo[d]) / above;
+      if (below * FScale > FTo[d] - kColumnMin) FScale = (FTo[d] - kColumnMin) / below;
+    }
+  }
+
+  double operator()(float v, int Dim) const {
+    if (!std::isfinite(v)) return 0.0;
+    const double t = FTo[Dim - 1] + (v - FFrom[Dim - 1]) * FScale;
+    // Rounding in the last digit must not widen the field either.
+    return t > kColumnMax ? kColumnMax : t < kColumnMin ? kColumnMin : t;
+  }
+
+ private:
+  double FFrom[3] = {}, FTo[3] = {};
+  double FScale = 1.0;
+};
 
 std::string Symbol(std::uint8_t AtNum) {
   std::string s = CElemSymb(AtNum);
@@ -241,6 +284,7 @@ void AppendCTab(const TCTab& T, std::string& Out) {
   int bonds = 0;
   ForEachBondLine(atoms, n, [&bonds](int, int, int) { ++bonds; });
   AppendF(Out, "%3d%3d  0  0  0  0  0  0  0  0999 V2000\n", n, bonds);
+  const TColumnFit fit(atoms, n);
   for (int i = 1; i <= n; ++i) {
     const CTElem& a = atoms[i];
     const int nominal = IntAtWeight(a.AtNum);
@@ -250,8 +294,8 @@ void AppendCTab(const TCTab& T, std::string& Out) {
     const int diff = diff8 >= -3 && diff8 <= 4 ? diff8 : 0;  // beyond the field: "M  ISO" only
     const int code = a.Charge >= -3 && a.Charge <= 3 && a.Charge != 0 ? 4 - a.Charge : 0;
     AppendF(Out, "%10.4f%10.4f%10.4f %-3s%2d%3d  0  0  0  0  0  0  0  0  0  0\n",
-            ColumnCoord(a.Coords[1]), ColumnCoord(a.Coords[2]), ColumnCoord(a.Coords[3]),
-            Symbol(a.AtNum).c_str(), diff, code);
+            fit(a.Coords[1], 1), fit(a.Coords[2], 2), fit(a.Coords[3], 3), Symbol(a.AtNum).c_str(),
+            diff, code);
   }
   ForEachBondLine(atoms, n, [&Out](int a1, int a2, int t) {
     AppendF(Out, "%3d%3d%3d  0  0  0  0\n", a1, a2, t);

@@ -1,4 +1,6 @@
 // Writers and round trips through the readers; structure comparison.
+#include <array>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +106,52 @@ TEST(Writers, MolfileLayout) {
   EXPECT_EQ(lines[11], "M  CHG  1   4  -1");
   EXPECT_EQ(lines[12], "M  ISO  1   2  13");
   EXPECT_EQ(lines[13], "M  END");
+}
+
+TEST(Writers, DrawingTooLargeForTheColumnsShrinksAsAWhole) {
+  // A coordinate the ten columns cannot hold makes the writer shrink the
+  // whole drawing about its centre, so its shape survives; the reader then
+  // fits it to 800 wide or 600 high. A coordinate that is no number is
+  // written as 0 and takes no part in the fit.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    std::vector<std::array<float, 2>> in;
+    std::vector<std::array<float, 2>> back;  // after the reader's fit
+  } cases[] = {
+      {"wide on both sides", {{-20000, 0}, {0, 0}, {20000, 0}}, {{0, 0}, {400, 0}, {800, 0}}},
+      {"x limits, y follows",
+       {{-20000, 0}, {20000, 0}, {0, 30000}},
+       {{0, 0}, {800, 0}, {400, 600}}},
+      {"centre beyond the columns",
+       {{300000, 5}, {300100, 5}, {300200, 5}},
+       {{0, 0}, {400, 0}, {800, 0}}},
+      {"no numbers among them",
+       {{-20000, nan}, {nan, 0}, {20000, 0}, {inf, -inf}},
+       {{0, 0}, {400, 0}, {800, 0}, {400, 0}}},
+      {"fits: written as it is", {{-9000, 0}, {90000, 0}}, {{0, 0}, {800, 0}}},
+  };
+  for (const Case& c : cases) {
+    TCTab tab;
+    for (const auto& xy : c.in) {
+      CTElem e;
+      e.AtNum = 6;
+      e.Coords[1] = xy[0];
+      e.Coords[2] = xy[1];
+      ASSERT_TRUE(tab.AddAtom(e));
+    }
+    TTextFile f;
+    f.OpenWriteText();
+    tab.WriteToMDLCTabFile(f);
+    TCTab back;
+    ASSERT_TRUE(ReadMolText(back, f.Text(), false, true)) << c.what << "\n" << f.Text();
+    for (std::size_t i = 0; i < c.back.size(); ++i) {
+      const int a = static_cast<int>(i) + 1;
+      EXPECT_EQ(back.GetCoords(a, 1), c.back[i][0]) << c.what << ", atom " << a << "\n" << f.Text();
+      EXPECT_EQ(back.GetCoords(a, 2), c.back[i][1]) << c.what << ", atom " << a << "\n" << f.Text();
+    }
+  }
 }
 
 TEST(Writers, ChargeBeyondTheFormatCostsNoOtherCharge) {
