@@ -258,6 +258,33 @@ class TCTab : public TComponent {
   // each slot keeps (a display keeps its per-atom colours by index). The
   // OnChange handler is not copied. Then calls Changed.
   void CopyFrom(const TCTab& CTabSource);
+  // Merges CTabSource into this table; CTabSource is not changed (it may be
+  // this table). An unmarked source atom is appended (its element, mass
+  // number, charge, mark, attributes and coordinates as they are); a marked
+  // one becomes the highest-numbered atom of this table with the same mark,
+  // which takes its element, mass number and charge and keeps its own
+  // coordinates, mark, attributes and display word. Every source bond is
+  // carried over between the atoms its ends became (an existing bond takes
+  // the source's type). Dropped, with every bond to them: a marked atom
+  // without a counterpart here, and the appended atoms that no longer fit
+  // into 63 slots. A bond that does not fit into both lists is made on
+  // neither side, and two source atoms that become one atom leave no bond
+  // to itself, so a symmetric source gives a symmetric result.
+  void JoinFragment(const TCTab& CTabSource);
+  // Appends every atom of CtabSource whole (display word included), then
+  // bonds each marked atom of this table to every appended atom with the
+  // same mark by a single bond (made on both sides or, when a list is full,
+  // on neither). A source partner outside the source's atoms is left out of
+  // the copy. Does nothing when the two would hold more than 63 atoms.
+  // CtabSource is not changed (it may be this table). Marks stay.
+  void LinkFragment(const TCTab& CtabSource);
+  // Lowest atom from AtIx on (AtIx included) with exactly one bond; 0 when
+  // there is none, or AtIx lies outside 1..NAtoms.
+  std::int32_t FindNextEndAtom(std::int32_t AtIx) const;
+  // Removes chain ends again and again until only ring systems and the
+  // chains between them remain; atoms without bonds stay, but a single
+  // atom left alone is removed too. Returns the new NAtoms.
+  std::int32_t StripfromChains();
 
   // ---------------------------------------------------------------------
   // Geometry. Coordinates are taken in whatever unit CoordUnits names.
