@@ -20,7 +20,7 @@ class TFileLines {
   explicit TFileLines(TTextFile& F) : FFile(F) {}
   // The next line; false when the file is exhausted.
   bool Next(std::string_view& Line) { return FFile.ReadLine(Line); }
-  TTextMark Mark() const { return FFile.Mark(); }
+  TTextMark Mark() { return FFile.Mark(); }
   void Restore(const TTextMark& M) { FFile.Restore(M); }
 
  private:

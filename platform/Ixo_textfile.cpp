@@ -31,6 +31,7 @@ void TTextFile::OpenRead(const std::string& FileName) {
   FData = FBuf.data();
   FPos = FEnd = 0;
   FBufOffset = 0;
+  FKeep = -1;
   FSourceDone = false;
   FLine = 1;
 }
@@ -43,6 +44,7 @@ void TTextFile::OpenText(std::string Text) {
   FPos = 0;
   FEnd = FTextIn.size();
   FBufOffset = 0;
+  FKeep = -1;
   FSourceDone = true;
   FLine = 1;
 }
@@ -102,15 +104,19 @@ std::size_t TTextFile::Ensure(std::size_t need) {
   std::size_t avail = FEnd - FPos;
   if (avail >= need || FSourceDone) return avail;
   ThrowIfNotReading();
-  // Move the unread bytes to the front and fill the rest; grow the buffer
-  // when a single line or word does not fit.
-  if (FPos > 0) {
-    std::memmove(FBuf.data(), FBuf.data() + FPos, avail);
-    FBufOffset += static_cast<std::int64_t>(FPos);
-    FPos = 0;
-    FEnd = avail;
+  // Move the unread bytes, and those a mark may return to, to the front and
+  // fill the rest; grow the buffer when a single line or word, or the span
+  // of a look-ahead, does not fit.
+  std::size_t keep = FPos;
+  if (FKeep >= FBufOffset && FKeep - FBufOffset < static_cast<std::int64_t>(keep))
+    keep = static_cast<std::size_t>(FKeep - FBufOffset);
+  if (keep > 0) {
+    std::memmove(FBuf.data(), FBuf.data() + keep, FEnd - keep);
+    FBufOffset += static_cast<std::int64_t>(keep);
+    FPos -= keep;
+    FEnd -= keep;
   }
-  while (FEnd < need && !FSourceDone) {
+  while (FEnd - FPos < need && !FSourceDone) {
     if (FBuf.size() - FEnd < kBlock / 2) FBuf.resize(std::max(FBuf.size() * 2, FEnd + kBlock));
     const std::size_t got = std::fread(FBuf.data() + FEnd, 1, FBuf.size() - FEnd, FFile);
     if (got == 0) {
@@ -276,8 +282,9 @@ std::string TTextFile::ReadStr(int MaxLen) {
   return s;
 }
 
-TTextMark TTextFile::Mark() const {
-  return TTextMark{FBufOffset + static_cast<std::int64_t>(FPos), FLine};
+TTextMark TTextFile::Mark() {
+  FKeep = FBufOffset + static_cast<std::int64_t>(FPos);
+  return TTextMark{FKeep, FLine};
 }
 
 void TTextFile::Restore(const TTextMark& M) {
@@ -293,6 +300,7 @@ void TTextFile::Restore(const TTextMark& M) {
     FSourceDone = false;
   }
   FLine = M.Line;
+  FKeep = -1;
 }
 
 void TTextFile::FlushOut() {

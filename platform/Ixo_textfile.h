@@ -81,8 +81,13 @@ class TTextFile {
   [[noreturn]] void RaiseNumberError(std::string_view Word, std::int64_t LineNr,
                                      bool Integer = false) const;
 
-  // Remember the reading position, and return to it later.
-  TTextMark Mark() const;
+  // Remember the reading position, and return to it later. The file keeps
+  // every byte from its latest mark on in its buffer until that mark is
+  // restored or a newer one is taken, so a look-ahead returns to it on any
+  // source, a pipe included, without seeking. An older mark whose bytes have
+  // left the buffer is reached by seeking, which only a file on disk allows;
+  // elsewhere Restore throws EInOutError.
+  TTextMark Mark();
   void Restore(const TTextMark& M);
 
   // ---- Writing ----
@@ -111,6 +116,7 @@ class TTextFile {
   const char* FData = nullptr;  // start of the buffered bytes
   std::size_t FPos = 0, FEnd = 0;
   std::int64_t FBufOffset = 0;  // file offset of FData[0]
+  std::int64_t FKeep = -1;      // file offset of the latest mark, -1 for none
   bool FSourceDone = false;     // nothing more to fetch beyond FEnd
   std::int64_t FLine = 1;
   std::string FOut;  // output buffer

@@ -1,6 +1,7 @@
 // MDL molfile and connection table block readers, text-file and stream
 // variants alike.
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "formats_fixtures.h"
@@ -75,39 +76,69 @@ TEST_P(MolfileRead, BlockVariantLeavesNameEmptyAndPropertiesUnconsumed) {
   EXPECT_EQ(tab.GetAtNum(1), 7);
 }
 
-TEST(MolfileDisk, LookAheadReturnsAcrossBufferRefills) {
-  // Enough molfiles to pass the file buffer many times; every one carries
-  // its charges in "M  CHG" lines only. The caller skips each properties
-  // block itself, as the reader leaves it unconsumed.
-  const std::string path = ::testing::TempDir() + "ixochem_molfiles.mol";
-  {
-    TTextFile out;
-    out.OpenWrite(path);
-    for (int k = 0; k < 400; ++k) {
-      // Two atoms and a long properties block: most buffer refills happen
-      // while the reader looks ahead.
-      std::string mol = MolHeader("Mol " + std::to_string(k)) + CountsLine(2, 0) +
-                        AtomLine(0, 0, 0, "N") + AtomLine(k % 7, 1, 0, "O");
-      for (int v = 0; v < 40; ++v)
-        mol += "V    1 a value line of the properties block, " + std::to_string(v) + "\n";
-      out.Write(mol + "M  CHG  2   1  -1   2" + (k % 2 ? "   2" : "   3") + "\nM  END\n");
-    }
-    out.Close();
+// 400 molfiles in one text, each carrying its charges in "M  CHG" lines only
+// and a long properties block, so that most buffer refills happen while the
+// reader looks ahead.
+std::string ManyMolfiles() {
+  std::string text;
+  for (int k = 0; k < 400; ++k) {
+    text += MolHeader("Mol " + std::to_string(k)) + CountsLine(2, 0) + AtomLine(0, 0, 0, "N") +
+            AtomLine(k % 7, 1, 0, "O");
+    for (int v = 0; v < 40; ++v)
+      text += "V    1 a value line of the properties block, " + std::to_string(v) + "\n";
+    text += std::string("M  CHG  2   1  -1   2") + (k % 2 ? "   2" : "   3") + "\nM  END\n";
   }
-  TTextFile f;
-  f.OpenRead(path);
+  return text;
+}
+
+// Reads the molfiles of ManyMolfiles one after the other; the caller skips
+// each properties block itself, as the reader leaves it unconsumed.
+void ReadManyMolfiles(TTextFile& f, const char* source) {
   TCTab tab;
   for (int k = 0; k < 400; ++k) {
-    ASSERT_TRUE(tab.ReadFromMDLMolFile(f)) << k;
+    ASSERT_TRUE(tab.ReadFromMDLMolFile(f)) << source << " " << k;
     EXPECT_EQ(CheckCTabInvariants(tab, true), "");
-    EXPECT_EQ(tab.StrucName(), "Mol " + std::to_string(k));
-    EXPECT_EQ(tab.GetCharge(1), -1) << k;
-    EXPECT_EQ(tab.GetCharge(2), k % 2 ? 2 : 3) << k;
+    EXPECT_EQ(tab.StrucName(), "Mol " + std::to_string(k)) << source;
+    EXPECT_EQ(tab.GetCharge(1), -1) << source << " " << k;
+    EXPECT_EQ(tab.GetCharge(2), k % 2 ? 2 : 3) << source << " " << k;
     std::string line;
     do f.ReadLn(line);
     while (line != "M  END" && !f.Eof());
   }
-  EXPECT_TRUE(f.Eof());
+  EXPECT_TRUE(f.Eof()) << source;
+}
+
+TEST(MolfileSources, LookAheadReturnsOnAFileAPipeAndInMemory) {
+  const std::string text = ManyMolfiles();
+  const std::string path = ::testing::TempDir() + "ixochem_molfiles.mol";
+  {
+    TTextFile out;
+    out.OpenWrite(path);
+    out.Write(text);
+    out.Close();
+  }
+  {
+    TTextFile f;
+    f.OpenRead(path);
+    ReadManyMolfiles(f, "file");
+  }
+  {
+    TTextFile f;
+    f.OpenText(text);
+    ReadManyMolfiles(f, "memory");
+  }
+  {
+    // The same bytes through a real pipe, which cannot seek back.
+    std::FILE* pipe = popen(("cat '" + path + "'").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    {
+      TTextFile f;
+      f.OpenRead("/dev/fd/" + std::to_string(fileno(pipe)));
+      ReadManyMolfiles(f, "pipe");
+    }
+    EXPECT_EQ(pclose(pipe), 0);
+  }
+  std::remove(path.c_str());
 }
 
 TEST_P(MolfileRead, RejectedAtomCountLeavesTableAndNameAlone) {

@@ -145,6 +145,40 @@ TEST(TextFile, LargeFileBuffersLongLinesAndMarks) {
   std::remove(path.c_str());
 }
 
+// Through a pipe, which cannot seek: the latest mark is returned to after
+// many buffer refills; an older one, whose bytes have gone, is refused with
+// the text file's error.
+TEST(TextFile, MarksOnAPipe) {
+  std::string text;
+  for (int i = 0; i < 50000; ++i) text += "line " + std::to_string(i) + "\n";
+  const std::string path = TempPath("pipe.txt");
+  WriteFile(path, text);
+  std::FILE* pipe = popen(("cat '" + path + "'").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  {
+    TTextFile f;
+    f.OpenRead("/dev/fd/" + std::to_string(fileno(pipe)));
+    f.SkipLine();
+    const TTextMark old = f.Mark();
+    f.SkipLine();
+    const TTextMark latest = f.Mark();
+    std::string_view v;
+    for (int i = 2; i < 40000; ++i) ASSERT_TRUE(f.ReadLine(v));
+    f.Restore(latest);
+    EXPECT_EQ(f.LineNumber(), 3);
+    EXPECT_EQ(f.ReadLn(), "line 2");
+    for (int i = 3; i < 40000; ++i) ASSERT_TRUE(f.ReadLine(v));
+    EXPECT_THROW(f.Restore(old), EInOutError);
+    f.Restore(TTextMark{f.Mark()});
+    EXPECT_EQ(f.ReadLn(), "line 40000");
+    while (f.ReadLine(v)) {
+    }
+    EXPECT_EQ(v, "");
+  }
+  EXPECT_EQ(pclose(pipe), 0);
+  std::remove(path.c_str());
+}
+
 TEST(TextFile, WritesAndReadsBackRealFile) {
   const std::string path = TempPath("write.txt");
   {
