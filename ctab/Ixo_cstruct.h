@@ -99,6 +99,19 @@ constexpr std::uint8_t AttribMultiRing = 0x80;  // in more than one ring of the 
 void ClearCTElem(CTElem& e);
 
 // ---------------------------------------------------------------------------
+// Ring perception: the unit routine that tells rings apart
+// ---------------------------------------------------------------------------
+
+// True when every atom of Ring is an atom of at least one ring of RingList:
+// the rings 1..NrOfRings are tried in order, and the first one that holds
+// all of Ring's atoms answers. For two rings of one size this is set
+// equality, so a ring read backwards or from another start atom is the same
+// ring. False for an empty list. Counts filled in by a caller are cut to the
+// records' capacity first: at most 64 atoms of a ring and 100 rings of a
+// list are read, and a negative ring count reads as 0.
+bool RingInRingList(const RingType& Ring, const RingListType& RingList);
+
+// ---------------------------------------------------------------------------
 // Structure file formats: SD data items
 // ---------------------------------------------------------------------------
 
@@ -310,6 +323,84 @@ class TCTab : public TComponent {
   // The atom nearest to (x, y, z) in three dimensions and its distance; ties
   // go to the lower index. An empty table gives atom 0 and uc_MaxDouble.
   void FindClosestAtom(double x, double y, double z, std::int32_t& ClosestAtom, double& Dist) const;
+
+  // ---------------------------------------------------------------------
+  // Ring perception. None of these calls Changed. The searches use AtFlag
+  // as their visited mark: a search on a non-empty table (FindShortestRings
+  // with a valid index, FindSSSR, CalcAttributes) clears AtFlag of atoms
+  // 1..NAtoms and leaves every one of them 0, whatever marks were set
+  // before. Bonds are followed from slot 1 up to the first empty slot; an
+  // entry naming no atom of the table, or the atom itself, is passed over.
+  // A ring list takes at most 100 rings; further rings are not stored.
+  // ---------------------------------------------------------------------
+
+  // All rings of the smallest size through atom AtomIx, each atom set once,
+  // in the order found. Every ring starts with AtomIx (AtList[1]) and runs
+  // in the direction that leaves AtomIx through its lower bond slot. The
+  // result is RingList.NrOfRings: 0 when the atom lies in no ring or the
+  // index is outside 1..NAtoms (then AtFlag is not touched).
+  std::int32_t FindShortestRings(std::uint16_t AtomIx, RingListType& RingList);
+  // The ring set of the table: for every atom in index order that no
+  // earlier ring has covered, its smallest rings, each added unless
+  // RingInRingList finds its atoms already in one listed ring. An added
+  // ring covers its atoms of at most two bonds; atoms where rings meet are
+  // always searched from. For isolated, fused and simply bridged rings this
+  // is the smallest set of smallest rings; cages give every face (cubane 6,
+  // adamantane 4). Returns the number of rings, 0 for an empty or acyclic
+  // table.
+  std::int32_t FindSSSR(RingListType& RingList);
+  // Bonds minus atoms plus one, the bonds counted as half the sum of NBonds:
+  // the independent rings of one connected structure. The table is taken
+  // as one piece, so an empty table gives 1 and every further fragment one
+  // less.
+  std::int32_t RingsInMolecule() const;
+
+  // ---------------------------------------------------------------------
+  // Atom attributes, hydrogen count, formula and weight. None of these
+  // calls Changed.
+  // ---------------------------------------------------------------------
+
+  // Recomputes Attrib of every atom from the ring set of FindSSSR (which
+  // clears AtFlag, see above) and returns its ring count. A ring atom gets
+  // AttribRingAtom with AttribRing5 or AttribRing6 for rings of five or six
+  // atoms and AttribOtherRing for any other size, and AttribMultiRing when
+  // it lies in more than one ring; an atom in no ring gets AttribChain, and
+  // AttribTerminal too with exactly one bond. AttribBranched marks more
+  // than two bonds.
+  std::int32_t CalcAttributes();
+  // Hydrogen atoms on atom AtIx: the explicit hydrogen partners plus the
+  // implicit ones its valence leaves free. 0 for a hydrogen atom and for an
+  // index outside 1..NAtoms. Over the atom's first NBonds slots, with e the
+  // hydrogen partners, s the sum of the bond types (aromatic counted as 1)
+  // and a = 1 when a bond is aromatic, and v the valence (H 1, B 3, C 4,
+  // N 3, O 2, F 1, Si 4, P 3, S 2, Cl 1, Ge 4, Br 1, I 1, every other
+  // element 0): when v > s + a the result is Charge + v - a - s + e; for
+  // nitrogen, phosphorus, oxygen and sulfur with a positive charge the test
+  // is v + Charge > s + a, so that R3NH+, R2OH+ and R2SH+ keep their
+  // hydrogen. Otherwise the result is e, except that an isocyanide nitrogen
+  // (triple bond to a carbon of one bond) gives -1, offsetting the hydrogen
+  // its terminal carbon is given, and a phosphorus whose bond types sum to 4
+  // gets one more. A negative charge may make the result negative; it is
+  // returned as it is.
+  std::int32_t NrHAtoms(std::int32_t AtIx) const;
+  // Sum of NrHAtoms over all atoms: the hydrogen atoms bonded to other
+  // atoms, explicit or implicit. Hydrogen atoms without a non-hydrogen
+  // partner (H2) are not counted.
+  std::int32_t CalcMissingH() const;
+  // The molecular formula: one part per distinct (element, mass number) of
+  // the non-hydrogen atoms, and one hydrogen part of mass number 1 holding
+  // CalcMissingH when that is above 0 (deuterium atoms count as ordinary
+  // hydrogen). Parts are ordered C, H, N, O, S, P, F, Cl, Br, I, then every
+  // other element in the order of its first atom; parts of one element keep
+  // the order of their first atoms. False, with BForm untouched, when more
+  // than MaxFormulaParts parts would be needed or the hydrogen count is
+  // above 255, which a part's count cannot hold. An empty table, or one of
+  // hydrogen atoms only, gives no parts and true.
+  bool CalcMolecularFormula(TFormulaRec& BForm) const;
+  // Average molecular weight: CalcMissingH times the weight of hydrogen plus
+  // the element weight of every non-hydrogen atom, summed in index order.
+  // Mass numbers and charges do not enter.
+  double CalcChemMolWeight() const;
 
   // ---------------------------------------------------------------------
   // Structure file formats (readers and writers)
