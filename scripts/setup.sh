@@ -1,29 +1,66 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the examples need.
 # Only missing packages are installed, so a second run costs nothing.
+#
+# To add a package, add a line of its own to `packages` below. The packages
+# tied to the compiler's version (its sanitizer and fuzzer runtime, and
+# clang-format) are chosen after clang is in place, for the clang installed.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/versions.sh"
 
 packages=(
-  cmake make g++ pkg-config
-  clang libclang-rt-14-dev clang-format
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev
-  fonts-liberation2 fontconfig
+  # build tools
+  cmake
+  make
+  g++
+  pkg-config
+  clang
   gzip
+  # tests and benchmarks
+  libgtest-dev
+  libgmock-dev
+  libbenchmark-dev
+  # drawing layer
+  libfreetype-dev
+  libfontconfig-dev
+  libpng-dev
+  zlib1g-dev
+  fonts-liberation2
+  fontconfig
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
-
-if ((${#missing[@]})); then
+# Installs those of the given packages that are not installed yet.
+install_missing() {
+  local missing=() p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  ((${#missing[@]})) || return 0
   echo "Installing: ${missing[*]}"
-  sudo_cmd=()
+  local sudo_cmd=()
   if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
   export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
+  if [ -z "${apt_updated:-}" ]; then
+    "${sudo_cmd[@]}" apt-get update -qq
+    apt_updated=1
+  fi
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# True when the distribution offers the package.
+available() { apt-cache show "$1" >/dev/null 2>&1; }
+
+install_missing "${packages[@]}"
+
+# The runtime of the sanitizers and libFuzzer, and clang-format, for the
+# installed clang; also the clang-format the repository is formatted with,
+# when the distribution has it.
+clang_major=$(clang_major_version)
+versioned=("libclang-rt-${clang_major}-dev" "clang-format-${clang_major}")
+if [ "$clang_major" != "$format_version" ] && available "clang-format-${format_version}"; then
+  versioned+=("clang-format-${format_version}")
 fi
+install_missing "${versioned[@]}"
