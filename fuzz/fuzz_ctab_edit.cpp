@@ -6,21 +6,14 @@
 // negative, zero, in-range and far out-of-range indices all occur.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "Ixo_cstruct.h"
-#include "ctab_invariants.h"
+#include "fuzz_checks.h"
 
 namespace {
 
 int AtomArg(std::uint8_t b) { return b < 200 ? b % 66 : (b - 200) * 5 - 128; }
-
-void Fail(const std::string& msg) {
-  std::fprintf(stderr, "%s\n", msg.c_str());
-  std::abort();
-}
 
 }  // namespace
 
@@ -76,14 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       default: {
         std::int32_t at = 0;
         const std::int32_t m = tab.MaxNBonds(at);
-        if (m > ixo::MaxConnPerAtom || (m > 0 && (at < 1 || at > tab.NAtoms()))) Fail("MaxNBonds");
+        if (m > ixo::MaxConnPerAtom || (m > 0 && (at < 1 || at > tab.NAtoms())))
+          fuzz_formats::Fail("MaxNBonds");
         tab.ContainsUnconnectedAtom();
       }
     }
-    if (tab.NAtoms() < 0 || tab.NAtoms() > ixo::MaxAtomsInCTab) Fail("count");
+    if (tab.NAtoms() < 0 || tab.NAtoms() > ixo::MaxAtomsInCTab) fuzz_formats::Fail("count");
     if (complete) {
-      const std::string msg = ixochem_test::CheckCTabInvariants(tab, true, typesAgree);
-      if (!msg.empty()) Fail(msg);
+      const std::string msg = fuzz_formats::TableFault(tab, true, typesAgree);
+      if (!msg.empty()) fuzz_formats::Fail(msg);
     }
   }
   return 0;

@@ -36,34 +36,36 @@ inline std::string CheckCTabInvariants(const ixo::TCTab& tab, bool symmetric,
   if (n < 0 || n > ixo::MaxAtomsInCTab) return "NAtoms " + std::to_string(n) + " out of 0..63";
   for (int i = 1; i <= ixo::MaxAtomsInCTab; ++i) {
     const ixo::CTElem& e = ixo::TCTabAccess::Atoms(tab)[i];
-    const std::string at = "atom " + std::to_string(i) + ": ";
+    // The messages are built only when a check fails: the fuzz targets run
+    // this after every input.
+    const auto at = [i] { return "atom " + std::to_string(i) + ": "; };
     if (i > n) {
-      if (!IsClearedRecord(e)) return at + "slot above NAtoms is not cleared";
+      if (!IsClearedRecord(e)) return at() + "slot above NAtoms is not cleared";
       continue;
     }
     bool ended = false;
     for (int k = 1; k <= ixo::MaxConnPerAtom; ++k) {
       const int p = e.ConnTo[k];
       const int t = e.TypConn[k];
-      const std::string slot = at + "slot " + std::to_string(k) + ": ";
+      const auto slot = [&at, k] { return at() + "slot " + std::to_string(k) + ": "; };
       if (p == 0) {
         ended = true;
-        if (t != 0) return slot + "type " + std::to_string(t) + " in an empty slot";
+        if (t != 0) return slot() + "type " + std::to_string(t) + " in an empty slot";
         continue;
       }
-      if (ended) return slot + "list not packed";
-      if (p > n) return slot + "partner " + std::to_string(p) + " beyond NAtoms";
-      if (p == i) return slot + "bond to itself";
-      if (t < 1 || t > 4) return slot + "bond type " + std::to_string(t);
+      if (ended) return slot() + "list not packed";
+      if (p > n) return slot() + "partner " + std::to_string(p) + " beyond NAtoms";
+      if (p == i) return slot() + "bond to itself";
+      if (t < 1 || t > 4) return slot() + "bond type " + std::to_string(t);
       for (int j = 1; j < k; ++j)
-        if (e.ConnTo[j] == p) return slot + "partner " + std::to_string(p) + " listed twice";
+        if (e.ConnTo[j] == p) return slot() + "partner " + std::to_string(p) + " listed twice";
       if (symmetric) {
         int back = 0;
         for (int j = 1; j <= ixo::MaxConnPerAtom; ++j)
           if (tab.GetConnTo(p, j) == i) back = j;
-        if (back == 0) return slot + "partner " + std::to_string(p) + " does not list it";
+        if (back == 0) return slot() + "partner " + std::to_string(p) + " does not list it";
         if (sameTypes && tab.GetTypConn(p, back) != t)
-          return slot + "type " + std::to_string(t) + " but " + std::to_string(p) + " has " +
+          return slot() + "type " + std::to_string(t) + " but " + std::to_string(p) + " has " +
                  std::to_string(tab.GetTypConn(p, back));
       }
     }
