@@ -41,7 +41,7 @@ TEST(ClearText, ContabSectionAfterSkippedTextAndKeywords) {
   int changes = 0;
   tab.SetOnChange([&](TObject*) { ++changes; });
   ASSERT_TRUE(ReadContab(tab, kWater));
-  EXPECT_GE(changes, 2);
+  EXPECT_EQ(changes, 3);  // the clear, the end of the body, the end of the reader
   EXPECT_EQ(tab.StrucName(), "ABCD");
   ASSERT_EQ(tab.NAtoms(), 3);
   EXPECT_EQ(tab.GetAtNum(1), 8);
@@ -135,7 +135,7 @@ TEST(ClearText, MissingSectionOrEmptyBodyLeavesTheTable) {
     tab.SetOnChange([&](TObject*) { ++changes; });
     EXPECT_FALSE(ReadContab(tab, text)) << text;
     EXPECT_EQ(tab.NAtoms(), 3) << text;
-    EXPECT_GE(changes, 1) << text;
+    EXPECT_EQ(changes, 2) << text;  // the end of the body, the end of the reader
   }
 }
 

@@ -87,19 +87,28 @@ TEST(CTabModel, ClearResetsEverythingAndNotifiesOnce) {
 }
 
 TEST(CTabModel, FieldWritesStoreWithoutNotification) {
+  // The table is built and the counter attached first, so that every call
+  // counted below comes from the writes under test.
   TCTab tab;
+  BuildTable(tab, {6, 6}, {});
+  tab.SetAttrib(1, 8);
   ChangeCounter cc;
   cc.Attach(tab);
   tab.SetStrucName("benzene");
   tab.SetBinCASNr(12345);  // not checked
   tab.SetCoordUnits(ixo::cuPicoM);
-  tab.SetNAtoms(5);
-  BuildTable(tab, {6, 6}, {});
-  cc.calls = 0;
+  tab.SetNAtoms(5);  // the count only: slots 3 to 5 stay cleared
   tab.ClearAttributes();
   EXPECT_EQ(tab.AtomCount(6), 2);
   EXPECT_EQ(cc.calls, 0);
-  EXPECT_EQ(tab.BinCASNr(), 0);  // BuildTable cleared
+  EXPECT_EQ(tab.StrucName(), "benzene");
+  EXPECT_EQ(tab.BinCASNr(), 12345);
+  EXPECT_EQ(tab.CoordUnits(), ixo::cuPicoM);
+  EXPECT_EQ(tab.NAtoms(), 5);
+  EXPECT_EQ(tab.GetAttrib(1), 0);
+  // The counter hears an accessor that does notify.
+  tab.SetCharge(1, 1);
+  EXPECT_EQ(cc.calls, 1);
 }
 
 TEST(CTabModel, AtomCountOutsideSlotsIsIgnored) {

@@ -150,8 +150,32 @@ TEST(Random, SeedMakesSequenceRepeatableAndInRange) {
   }
   SetRandSeed(1234);
   for (int r : first) EXPECT_EQ(Random(10), r);
+  // Another seed, another sequence.
+  SetRandSeed(4321);
+  int same = 0;
+  for (int r : first) same += Random(10) == r;
+  EXPECT_LT(same, 10);
   EXPECT_EQ(Random(0), 0);
   EXPECT_EQ(Random(-5), 0);
+  EXPECT_EQ(Random(1), 0);
+}
+
+TEST(Random, DrawsSpreadEvenlyOverTheRange) {
+  // With a fixed seed the counts are fixed too; the bounds leave room for
+  // any fair generator and none for one stuck on a value or a part of the
+  // range.
+  SetRandSeed(99);
+  int counts[10] = {};
+  for (int k = 0; k < 10000; ++k) ++counts[Random(10)];
+  for (int v = 0; v < 10; ++v) {
+    EXPECT_GT(counts[v], 850) << v;
+    EXPECT_LT(counts[v], 1150) << v;
+  }
+  // Large ranges reach their upper half as often as their lower one.
+  int upper = 0;
+  for (int k = 0; k < 1000; ++k) upper += Random(1 << 30) >= 1 << 29;
+  EXPECT_GT(upper, 400);
+  EXPECT_LT(upper, 600);
 }
 
 TEST(Strings, StripBoolCase) {
