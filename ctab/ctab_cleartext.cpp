@@ -59,33 +59,26 @@ void FindMarker(TTextFile& F, std::string_view Word) {
 
 // One atom's partner and type lists as read, before they go into a record.
 struct TReadBonds {
-  std::int32_t Partner[10] = {};
-  std::int32_t Type[10] = {};
+  std::int32_t Partner[MaxConnPerAtom] = {};
+  std::int32_t Type[MaxConnPerAtom] = {};
   int Count = 0;
 };
 
-// Moves the lists into Rec (slots 1..10); partners that cannot name an atom
-// of the table and types outside 1..4 make the read fail. Partners above the
-// final atom count are dealt with once the whole body is read.
+// Moves the lists into Rec (slots 1..10), by the bond rules of every reader
+// (JudgeBond). Partners above the final atom count are dealt with once the
+// whole body is read.
 bool StoreBonds(const TReadBonds& B, int AtIx, CTElem& Rec) {
   bool ok = true;
-  for (int k = 0; k < 10; ++k) {
+  for (int k = 0; k < MaxConnPerAtom; ++k) {
     Rec.ConnTo[k + 1] = 0;
     Rec.TypConn[k + 1] = 0;
     if (k >= B.Count) continue;
-    const std::int32_t p = B.Partner[k];
-    if (p == 0) continue;  // an empty slot
-    if (p < 0 || p > MaxAtomsInCTab || p == AtIx) {
-      ok = false;
-      continue;
-    }
-    std::int32_t t = B.Type[k];
-    if (t < 1 || t > 4) {
-      ok = false;
-      t = 1;
-    }
-    Rec.ConnTo[k + 1] = static_cast<std::uint8_t>(p);
-    Rec.TypConn[k + 1] = static_cast<std::uint8_t>(t);
+    const ctabio::TBondVerdict v =
+        ctabio::JudgeBond(ctabio::bsListSlot, AtIx, B.Partner[k], B.Type[k], MaxAtomsInCTab);
+    if (v.Fault) ok = false;
+    if (!v.Enter) continue;
+    Rec.ConnTo[k + 1] = static_cast<std::uint8_t>(B.Partner[k]);
+    Rec.TypConn[k + 1] = v.Type;
   }
   return ok;
 }
@@ -95,7 +88,7 @@ bool ReadAtomHead(TTextFile& F, CTElem& Rec, bool& Ok) {
   std::int32_t atNum = 0, weight = 0, attrib = 0, charge = 0;
   if (!ReadInt(F, atNum) || !ReadInt(F, weight) || !ReadInt(F, attrib) || !ReadInt(F, charge))
     return false;
-  if (atNum < 0 || atNum > 103) {
+  if (atNum < 0 || atNum > MaxAtomicNumber) {
     Ok = false;
     atNum = 0;
   }
@@ -179,19 +172,19 @@ bool TCTab::ReadConnTabBody(TTextFile& F) {
       double xyz[3] = {0.0, 0.0, 0.0};
       more = ReadInt(F, atomNr) && ReadAtomHead(F, rec, ok) && ReadReal(F, xyz[0]) &&
              ReadReal(F, xyz[1]) && ReadReal(F, xyz[2]) && ReadInt(F, k);
-      if (k < 0 || k > 10) ok = false;  // the extra pairs are read and dropped
+      if (k < 0 || k > MaxConnPerAtom) ok = false;  // the extra pairs are read and dropped
       for (std::int32_t j = 0; more && j < k; ++j) {
         std::int32_t p = 0;
         more = ReadInt(F, p);
-        if (j < 10) bonds.Partner[j] = p;
+        if (j < MaxConnPerAtom) bonds.Partner[j] = p;
       }
       for (std::int32_t j = 0; more && j < k; ++j) {
         std::int32_t t = 0;
         more = ReadInt(F, t);
-        if (j < 10) bonds.Type[j] = t;
+        if (j < MaxConnPerAtom) bonds.Type[j] = t;
       }
       if (!more) break;  // a record cut short by the end of the file is dropped
-      bonds.Count = k < 10 ? k : 10;
+      bonds.Count = k < MaxConnPerAtom ? k : MaxConnPerAtom;
       for (int d = 0; d < 3; ++d) rec.Coords[d + 1] = static_cast<float>(xyz[d]);
       if (!StoreAtom(*this, a, bonds, rec)) ok = false;
     }

@@ -67,9 +67,9 @@ std::uint8_t AtNumFromSymbol(std::string_view Field) {
   return static_cast<std::uint8_t>(AtomicNumber(TrimBlanks(Field)));
 }
 
-void FitCoordinates(const TCoordWork& W, int N, TFixedArray<CTElem, 1, 63>& Atoms) {
+void FitCoordinates(const TCoordWork& W, int N, TFixedArray<CTElem, 1, MaxAtomsInCTab>& Atoms) {
   if (N < 1) return;
-  if (N > 63) N = 63;
+  if (N > MaxAtomsInCTab) N = MaxAtomsInCTab;
   // The extremes start from the first atom, so that a drawing lying wholly
   // beyond any preset bound is still moved to 0.
   double lo[3], hi[3];
@@ -99,20 +99,20 @@ void FitCoordinates(const TCoordWork& W, int N, TFixedArray<CTElem, 1, 63>& Atom
     }
 }
 
-TBondCount CountBondEntries(const TFixedArray<CTElem, 1, 63>& Atoms, int N) {
+TBondCount CountBondEntries(const TFixedArray<CTElem, 1, MaxAtomsInCTab>& Atoms, int N) {
   // Who lists whom, one bit per partner; then each entry looks up its back
   // entry in constant time.
-  std::uint64_t lists[64] = {};
+  std::uint64_t lists[MaxAtomsInCTab + 1] = {};
   TBondCount c;
   for (int i = 1; i <= N; ++i)
-    for (int k = 1; k <= 10; ++k) {
+    for (int k = 1; k <= MaxConnPerAtom; ++k) {
       const int p = Atoms[i].ConnTo[k];
       if (p == 0) continue;
       ++c.Entries;
-      if (p < 64) lists[i] |= std::uint64_t{1} << p;
+      if (p <= MaxAtomsInCTab) lists[i] |= std::uint64_t{1} << p;
     }
   for (int i = 1; i <= N; ++i)
-    for (int k = 1; k <= 10; ++k) {
+    for (int k = 1; k <= MaxConnPerAtom; ++k) {
       const int p = Atoms[i].ConnTo[k];
       if (p != 0 && (p > N || (lists[p] >> i & 1u) == 0)) ++c.OneSided;
     }
@@ -132,6 +132,36 @@ TPropLineKind ClassifyPropLine(std::string_view Line) {
     default:
       return plkEnd;
   }
+}
+
+TBondVerdict JudgeBond(TBondSource Source, std::int64_t AtIx, std::int64_t Partner,
+                       std::int64_t Type, std::int64_t N) {
+  TBondVerdict v;
+  if (Source == bsListSlot && Partner == 0) return v;
+  v.Type = static_cast<std::uint8_t>(Type >= 1 && Type <= 4 ? Type : 1);
+  v.Fault = v.Type != Type;
+  const bool said = Source == bsListSlot;  // a list names every partner on purpose
+  if (AtIx < 1 || Partner < 1) {
+    v.Fault = v.Fault || said;
+  } else if (AtIx > N || Partner > N) {
+    v.Fault = true;
+  } else if (AtIx == Partner) {
+    v.Fault = v.Fault || said;
+  } else {
+    v.Enter = true;
+  }
+  return v;
+}
+
+bool EnterBondLine(TCTab& Tab, TBondsEntered& Entered, std::int64_t N, std::int64_t A1,
+                   std::int64_t A2, std::int64_t T) {
+  const TBondVerdict v = JudgeBond(bsMDLLine, A1, A2, T, N);
+  if (!v.Enter) return !v.Fault;
+  const auto a1 = static_cast<int>(A1), a2 = static_cast<int>(A2);
+  if (!HasRoomFor(TCTabAccess::Atoms(Tab)[a1], a2)) return false;
+  Tab.EnterConn(a1, a2, v.Type);
+  Entered.Add(a1, a2);
+  return !v.Fault;
 }
 
 void TPropsApplier::Apply(std::string_view Line) {

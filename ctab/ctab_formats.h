@@ -8,6 +8,7 @@
 
 #include "Ixo_cstruct.h"
 #include "Ixo_system.h"
+#include "Ixo_textfile.h"
 #include "ctab_access.h"
 
 namespace ixo {
@@ -123,7 +124,7 @@ std::uint8_t AtNumFromSymbol(std::string_view Field);
 // File coordinates of up to 63 atoms during a read. Only the entries of
 // atoms that were read are set and used.
 struct TCoordWork {
-  double V[63][3];
+  double V[MaxAtomsInCTab][3];
   // Stores a coordinate, keeping it finite and within a range whose
   // differences cannot overflow.
   void Set(int AtIx, int Dim, double x) {
@@ -139,7 +140,7 @@ struct TCoordWork {
 // to a zero minimum, one scale factor chosen so that the drawing is 800 wide
 // or 600 high (the larger of the two factors), lowered where a coordinate
 // would pass 32767.
-void FitCoordinates(const TCoordWork& W, int N, TFixedArray<CTElem, 1, 63>& Atoms);
+void FitCoordinates(const TCoordWork& W, int N, TFixedArray<CTElem, 1, MaxAtomsInCTab>& Atoms);
 
 // Bond entries before and after the completion of a table, to tell whether
 // MakeSymmetricConnections had to drop a bond that did not fit: Entries
@@ -149,12 +150,13 @@ struct TBondCount {
   int Entries = 0;
   int OneSided = 0;
 };
-TBondCount CountBondEntries(const TFixedArray<CTElem, 1, 63>& Atoms, int N);
+TBondCount CountBondEntries(const TFixedArray<CTElem, 1, MaxAtomsInCTab>& Atoms, int N);
 
 // The bonds a block reader entered, one bit per partner, so that after the
 // completion a dropped bond shows as a missing entry.
 struct TBondsEntered {
-  std::uint64_t Adj[64] = {};
+  static_assert(MaxAtomsInCTab < 64, "one bit per atom in a 64-bit word");
+  std::uint64_t Adj[MaxAtomsInCTab + 1] = {};
   int Count = 0;  // distinct bonds
   void Add(int a, int b) {
     const std::uint64_t bit = std::uint64_t{1} << b;
@@ -168,7 +170,7 @@ struct TBondsEntered {
 // True when EnterConn(AtIx, Partner, ...) would store the entry: the partner
 // is listed already or a slot is free.
 inline bool HasRoomFor(const CTElem& Atom, int Partner) {
-  for (int k = 1; k <= 10; ++k)
+  for (int k = 1; k <= MaxConnPerAtom; ++k)
     if (Atom.ConnTo[k] == 0 || Atom.ConnTo[k] == Partner) return true;
   return false;
 }
@@ -194,23 +196,104 @@ inline bool IsPropsEnd(std::string_view Line) { return Line.substr(0, 6) == "M  
 class TPropsApplier {
  public:
   // Starts a record of N atoms (its atom block read into Atoms).
-  TPropsApplier(TFixedArray<CTElem, 1, 63>& Atoms, int N) : FAtoms(Atoms), FN(N) {}
+  TPropsApplier(TFixedArray<CTElem, 1, MaxAtomsInCTab>& Atoms, int N) : FAtoms(Atoms), FN(N) {}
   // Applies the line if it is an "M  CHG" or "M  ISO" line. The first valid
   // charge line of a record replaces all charges of the atom block. A line
   // with an atom number or value out of range is ignored as a whole.
   void Apply(std::string_view Line);
 
  private:
-  TFixedArray<CTElem, 1, 63>& FAtoms;
+  TFixedArray<CTElem, 1, MaxAtomsInCTab>& FAtoms;
   int FN;
   bool FChargesReset = false;
 };
 
-// What a line of a properties block means to the look-ahead: a line to
-// apply or pass, one that ends the block, or one that carries a text line
-// after it ("A  " and "G  " lines of the format).
+// What a line of a properties block is: a property line to apply or pass,
+// one followed by a line of text that belongs to it ("A  " alias and "G  "
+// group lines), or a line that ends the block ("M  END", or anything that is
+// no property line).
 enum TPropLineKind : std::uint8_t { plkProperty, plkWithText, plkEnd };
 TPropLineKind ClassifyPropLine(std::string_view Line);
+
+// Lines of a text file, taken as views into its buffer; the line source of
+// the file variants of the MDL readers.
+class TFileLines {
+ public:
+  explicit TFileLines(TTextFile& F) : FFile(F) {}
+  // The next line; false when the file is exhausted.
+  bool Next(std::string_view& Line) { return FFile.ReadLine(Line); }
+  TTextMark Mark() { return FFile.Mark(); }
+  void Restore(const TTextMark& M) { FFile.Restore(M); }
+
+ private:
+  TTextFile& FFile;
+};
+
+// How a walk over a properties block ended.
+enum TPropsStop : std::uint8_t {
+  psEndLine,    // "M  END" was read
+  psOtherLine,  // a line that is no property line was read; it is handed back
+  psExhausted   // the source ended
+};
+
+// Walks the properties block of one record from its first line on: applies
+// the charge and isotope lines, steps over the text line that follows an
+// alias or group line (whatever that text reads like) and passes every other
+// property line. Stops after "M  END", after the first line that is no
+// property line (Line then holds it) or where the source ends. A record
+// separator always stops the walk, also where a text line was due, so that
+// a cut-off record never swallows the next one. Every MDL reader walks the
+// block with this function.
+template <class TLines>
+TPropsStop WalkProperties(TLines& Src, TPropsApplier& Props, std::string_view& Line) {
+  while (Src.Next(Line)) {
+    switch (ClassifyPropLine(Line)) {
+      case plkEnd:
+        return IsPropsEnd(Line) ? psEndLine : psOtherLine;
+      case plkWithText:
+        if (!Src.Next(Line)) return psExhausted;
+        if (IsSeparator(Line)) return psOtherLine;
+        break;
+      case plkProperty:
+        Props.Apply(Line);
+        break;
+    }
+  }
+  return psExhausted;
+}
+
+// The bond rules of every reader. A bond comes as a line of an MDL bond
+// block (two atom numbers and a type) or as a slot of an atom's own list in
+// the clear-text formats (a partner and a type).
+enum TBondSource : std::uint8_t { bsMDLLine, bsListSlot };
+
+// What to do with one bond: enter it with Type, or not; Fault tells that the
+// file was at fault, which makes the read fail.
+struct TBondVerdict {
+  bool Enter = false;
+  bool Fault = false;
+  std::uint8_t Type = 0;
+};
+
+// Judges a bond between atom AtIx and atom Partner in a table of N atoms:
+//  - A list slot with partner 0 is empty: no bond, no fault.
+//  - A type outside 1..4 is a fault; the bond is taken as single.
+//  - A partner above N is a fault and the bond is left out (a large number
+//    must never wrap onto an atom of the table).
+//  - An MDL line that names atom 0 or below, or one atom twice, says nothing
+//    and is passed over. In a list, where every partner is listed on
+//    purpose, a negative partner or the atom itself is a fault.
+// Whether the bond fits into both lists is told when the bonds are completed
+// (TCTabAccess::CompleteBonds).
+TBondVerdict JudgeBond(TBondSource Source, std::int64_t AtIx, std::int64_t Partner,
+                       std::int64_t Type, std::int64_t N);
+
+// Enters one bond line of an MDL bond block (atoms A1 and A2 of a table of
+// N atoms, type T) on the side of A1, noting it in Entered; false when the
+// line is a fault of the file, a line whose first atom has no room left
+// included.
+bool EnterBondLine(TCTab& Tab, TBondsEntered& Entered, std::int64_t N, std::int64_t A1,
+                   std::int64_t A2, std::int64_t T);
 
 }  // namespace ctabio
 

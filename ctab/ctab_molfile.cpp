@@ -14,19 +14,6 @@ namespace {
 
 using namespace ctabio;
 
-// Lines of a text file, taken as views into its buffer.
-class TFileLines {
- public:
-  explicit TFileLines(TTextFile& F) : FFile(F) {}
-  // The next line; false when the file is exhausted.
-  bool Next(std::string_view& Line) { return FFile.ReadLine(Line); }
-  TTextMark Mark() { return FFile.Mark(); }
-  void Restore(const TTextMark& M) { FFile.Restore(M); }
-
- private:
-  TTextFile& FFile;
-};
-
 // Lines of a byte stream through ReadLnStream; the stream counts as exhausted
 // once the end flag of the latest call is set.
 class TStreamLines {
@@ -60,19 +47,11 @@ enum TBlockOutcome : std::uint8_t { boRejected, boFailed, boRead };
 // a block, then returns to where the block ended: the block's callers rely on
 // finding the properties block unconsumed.
 template <class TLines>
-void LookAheadProperties(TLines& Src, TFixedArray<CTElem, 1, 63>& Atoms, int N) {
+void LookAheadProperties(TLines& Src, TFixedArray<CTElem, 1, MaxAtomsInCTab>& Atoms, int N) {
   const auto mark = Src.Mark();
   TPropsApplier props(Atoms, N);
   std::string_view line;
-  while (Src.Next(line)) {
-    const TPropLineKind kind = ClassifyPropLine(line);
-    if (kind == plkEnd) break;
-    if (kind == plkWithText) {
-      if (!Src.Next(line)) break;
-      continue;
-    }
-    props.Apply(line);
-  }
+  WalkProperties(Src, props, line);
   Src.Restore(mark);
 }
 
@@ -109,24 +88,8 @@ TBlockOutcome ReadBlock(TCTab& T, TLines& Src) {
       ++bonds;
       const std::int64_t a1 = LenientInt(Field(line, 1, 3));
       const std::int64_t a2 = LenientInt(Field(line, 4, 6));
-      std::int64_t t = LenientInt(Field(line, 7, 9));
-      if (t < 1 || t > 4) {
-        ok = false;
-        t = 1;
-      }
-      if (a1 < 1 || a2 < 1) continue;
-      if (a1 > n || a2 > n) {
-        ok = false;  // never let a large number wrap onto an atom of the table
-        continue;
-      }
-      if (a1 == a2) continue;
-      if (!HasRoomFor(atoms[static_cast<int>(a1)], static_cast<int>(a2))) {
-        ok = false;
-        continue;
-      }
-      T.EnterConn(static_cast<std::int32_t>(a1), static_cast<std::int32_t>(a2),
-                  static_cast<std::int32_t>(t));
-      entered.Add(static_cast<int>(a1), static_cast<int>(a2));
+      const std::int64_t t = LenientInt(Field(line, 7, 9));
+      if (!EnterBondLine(T, entered, n, a1, a2, t)) ok = false;
     }
     complete = bonds >= m;
   }

@@ -1,4 +1,6 @@
-// SD file reader: one record (molfile, data items, "$$$$") per call.
+// SD file reader: one record (molfile, data items, "$$$$") per call, read in
+// the steps a record is made of: header, atom block, bond block, properties
+// block and data items.
 #include <string>
 #include <string_view>
 
@@ -8,9 +10,9 @@
 
 namespace ixo {
 
-const char* const SDPropTags[20] = {"MELTP", "BOILP", "DENSI", "REFRX", "LGKOC", "ACCOF", "WAALA",
-                                    "WAALB", "WSOLU", "DHF0",  "DFF0",  "LOGKF", "ENTR0", "LOGHY",
-                                    "DIPOL", "HEATV", "MOLVL", "RETIX", "CRITT", "POLAR"};
+const char* const SDPropTags[MaxSDProps] = {
+    "MELTP", "BOILP", "DENSI", "REFRX", "LGKOC", "ACCOF", "WAALA", "WAALB", "WSOLU", "DHF0",
+    "DFF0",  "LOGKF", "ENTR0", "LOGHY", "DIPOL", "HEATV", "MOLVL", "RETIX", "CRITT", "POLAR"};
 
 namespace {
 
@@ -28,184 +30,250 @@ std::string_view HeaderTag(std::string_view Line) {
   return Line.substr(i + 1, close - i - 1);
 }
 
-// Index 0..19 of a property tag, -1 for none.
+// Index 0..MaxSDProps-1 of a property tag, -1 for none.
 int PropTagIndex(std::string_view Tag) {
   if (Tag.size() < 4 || Tag.size() > 5) return -1;  // every tag has four or five letters
-  for (int k = 0; k < 20; ++k)
+  for (int k = 0; k < MaxSDProps; ++k)
     if (Tag == SDPropTags[k]) return k;
   return -1;
+}
+
+// A copy of a line that outlives the reads after it; lines of the usual
+// length are held in place, without allocating.
+class TLineCopy {
+ public:
+  void Assign(std::string_view Line) {
+    if (Line.size() <= sizeof FShort) {
+      Line.copy(FShort, Line.size());
+      FView = std::string_view(FShort, Line.size());
+    } else {
+      FLong.assign(Line.data(), Line.size());
+      FView = FLong;
+    }
+  }
+  std::string_view View() const { return FView; }
+
+ private:
+  char FShort[128];
+  std::string FLong;
+  std::string_view FView;
+};
+
+// One record being read.
+class TSDRecord {
+ public:
+  TSDRecord(TCTab& T, TTextFile& F, TProps& Props) : FTab(T), FFile(F), FProps(Props) {}
+  bool Read();
+
+ private:
+  bool Accepted() const { return FN >= 1 && FN <= MaxAtomsInCTab; }
+  bool ReadHeader();
+  bool ReadAtomBlock();
+  bool ReadBondBlock();
+  bool NextBlockLine();
+  void NoNumber(std::int64_t LineNr, std::string_view Word, bool Integer);
+  [[noreturn]] void FailOnBadNumber();
+  void ReadProperties();
+  void ReadDataItems();
+  void AddItem(int Tag, std::string_view ValueLine);
+
+  TCTab& FTab;
+  TTextFile& FFile;
+  TProps& FProps;
+  TLineCopy FName;
+  std::int64_t FN = 0, FM = 0;  // atom and bond counts of the counts line
+  std::string_view FLine;       // the line read last
+  bool FPending = false;        // FLine is still to be looked at by the data items
+  bool FEnded = false;          // the separator has been consumed
+  bool FOk = false;
+  int FGot = 0;  // atom lines read
+  TCoordWork FWork;
+  TBondsEntered FEntered;
+  // The first word that is no number, kept until the rest of the record has
+  // been consumed; FBadLine 0 while there is none.
+  std::string FBadWord;
+  std::int64_t FBadLine = 0;
+  bool FBadInteger = false;
+};
+
+bool TSDRecord::Read() {
+  for (TPropRec& p : FProps) p.ID.clear();
+  if (!ReadHeader()) {
+    // An empty or cut-off record: it must not swallow the next one.
+    FTab.Changed();
+    return false;
+  }
+  if (Accepted()) {
+    FOk = true;
+    FTab.Clear();
+    const std::string_view name = FName.View();
+    TCTabAccess::Name(FTab).assign(name.data(), name.size());
+    const bool complete = ReadAtomBlock() && ReadBondBlock();
+    if (FBadLine != 0) FailOnBadNumber();
+    if (!complete) FOk = false;
+    if (!TCTabAccess::CompleteBonds(FTab, FEntered)) FOk = false;
+    FitCoordinates(FWork, FGot, TCTabAccess::Atoms(FTab));
+    if (!FEnded) ReadProperties();
+  }
+  ReadDataItems();
+  FTab.Changed();
+  return FOk;
+}
+
+// Lines 1 to 4: the name, two lines passed over, the counts. False when a
+// separator among them ends the record.
+bool TSDRecord::ReadHeader() {
+  for (int k = 1; k <= 4; ++k) {
+    if (!FFile.ReadLine(FLine)) return true;  // the end of the file: nothing is accepted
+    if (IsSeparator(FLine)) {
+      FEnded = true;
+      return false;
+    }
+    if (k == 1) {
+      FName.Assign(FLine);
+    } else if (k == 4) {
+      FN = LenientInt(Field(FLine, 1, 3));
+      FM = LenientInt(Field(FLine, 4, 6));
+    }
+  }
+  return true;
+}
+
+// The next line of the atom or bond block. Free-format reading passes over
+// blank lines; false at the end of the file and at a separator.
+bool TSDRecord::NextBlockLine() {
+  do {
+    if (!FFile.ReadLine(FLine)) return false;
+    if (IsSeparator(FLine)) {
+      FEnded = true;
+      return false;
+    }
+  } while (IsBlankLine(FLine));
+  return true;
+}
+
+void TSDRecord::NoNumber(std::int64_t LineNr, std::string_view Word, bool Integer) {
+  FBadWord.assign(Word.data(), Word.size());
+  FBadLine = LineNr;
+  FBadInteger = Integer;
+}
+
+// The atom lines, word by word: x, y, z, the three characters after z (the
+// symbol field), the mass difference and the charge code; the rest of a line
+// is passed over. False when the block ends early.
+bool TSDRecord::ReadAtomBlock() {
+  auto& atoms = TCTabAccess::Atoms(FTab);
+  while (FGot < FN) {
+    const std::int64_t lineNr = FFile.LineNumber();
+    if (!NextBlockLine()) break;
+    ++FGot;
+    TWordReader r(FLine);
+    double xyz[3];
+    std::string_view w;
+    if (!r.NextReal(xyz[0], w) || !r.NextReal(xyz[1], w) || !r.NextReal(xyz[2], w)) {
+      NoNumber(lineNr, w, false);
+      break;
+    }
+    const std::string_view sym = r.Chars(3);
+    std::int32_t diff = 0, code = 0;
+    if (!r.NextInt(diff, w) || !r.NextInt(code, w)) {
+      NoNumber(lineNr, w, true);
+      break;
+    }
+    for (int d = 0; d < 3; ++d) FWork.Set(FGot, d, xyz[d]);
+    CTElem& a = atoms[FGot];
+    a.AtNum = AtNumFromSymbol(sym);
+    a.AtWeight = MassFromDiff(a.AtNum, diff);
+    a.Charge = ChargeFromCode(code);
+  }
+  TCTabAccess::SetCount(FTab, FGot);
+  return FGot == FN && FBadLine == 0;
+}
+
+// The bond lines, word by word: first atom, second atom, bond type. False
+// when the block ends early.
+bool TSDRecord::ReadBondBlock() {
+  std::int64_t bonds = 0;
+  while (bonds < FM) {
+    const std::int64_t lineNr = FFile.LineNumber();
+    if (!NextBlockLine()) break;
+    ++bonds;
+    TWordReader r(FLine);
+    std::int32_t v[3] = {0, 0, 0};
+    std::string_view w;
+    if (!r.NextInt(v[0], w) || !r.NextInt(v[1], w) || !r.NextInt(v[2], w)) {
+      NoNumber(lineNr, w, true);
+      return false;
+    }
+    if (!EnterBondLine(FTab, FEntered, FN, v[0], v[1], v[2])) FOk = false;
+  }
+  return bonds >= FM;
+}
+
+// A word where a number belongs: the rest of the record is consumed, so that
+// the next call starts at the next record, and no half-built table is left
+// behind; then the text file reports the word.
+void TSDRecord::FailOnBadNumber() {
+  while (!FEnded && FFile.ReadLine(FLine)) FEnded = IsSeparator(FLine);
+  FTab.Clear();
+  FFile.RaiseNumberError(FBadWord, FBadLine, FBadInteger);
+}
+
+// The properties block, with the walker every MDL reader uses. A line that
+// ends it without being its end line (a data header, say) is left to the
+// data items.
+void TSDRecord::ReadProperties() {
+  TFileLines lines(FFile);
+  TPropsApplier props(TCTabAccess::Atoms(FTab), FTab.NAtoms());
+  FPending = WalkProperties(lines, props, FLine) == psOtherLine;
+}
+
+// The data items up to the separator: the CAS number and the numeric items
+// of the tags in SDPropTags; every other line is passed over.
+void TSDRecord::ReadDataItems() {
+  while (!FEnded) {
+    if (!FPending && !FFile.ReadLine(FLine)) break;
+    FPending = false;
+    if (IsSeparator(FLine)) break;
+    const std::string_view tag = HeaderTag(FLine);
+    if (tag.empty()) continue;
+    const bool cas = tag == "CAS_RN" || tag == "CASREGNR";
+    const int prop = cas ? -1 : PropTagIndex(tag);
+    if (!cas && prop < 0) continue;
+    if (!FFile.ReadLine(FLine) || IsSeparator(FLine)) break;
+    if (!FLine.empty() && FLine[0] == '>') {
+      // An item without a value line: the next header follows at once.
+      FPending = true;
+      continue;
+    }
+    if (cas) {
+      if (Accepted()) FTab.SetCASNr(std::string(FLine));
+    } else {
+      AddItem(prop, FLine);
+    }
+  }
+}
+
+// Stores a numeric item in the first free entry; a value that is no number,
+// or a full list, drops it.
+void TSDRecord::AddItem(int Tag, std::string_view ValueLine) {
+  TWordReader r(ValueLine);
+  const std::string_view w = r.Next();
+  double value = 0.0;
+  if (w.empty() || !WordToReal(w, value)) return;
+  for (TPropRec& p : FProps)
+    if (p.ID.empty()) {
+      p.ID = SDPropTags[Tag];
+      p.Par = value;
+      return;
+    }
 }
 
 }  // namespace
 
 bool TCTab::ReadFromMDLSDFile(TTextFile& F, TProps& Props) {
-  for (TPropRec& p : Props) p.ID.clear();
-
-  std::string_view line;
-  std::string name;
-  std::int64_t n = 0, m = 0;
-  bool ended = false;  // the record's separator has been consumed
-  for (int k = 1; k <= 4 && !ended; ++k) {
-    if (!F.ReadLine(line)) break;
-    if (IsSeparator(line)) {
-      ended = true;
-    } else if (k == 1) {
-      name.assign(line.data(), line.size());
-    } else if (k == 4) {
-      n = LenientInt(Field(line, 1, 3));
-      m = LenientInt(Field(line, 4, 6));
-    }
-  }
-  if (ended) {
-    // An empty or cut-off record: it must not swallow the next one.
-    Changed();
-    return false;
-  }
-
-  const bool accepted = n >= 1 && n <= MaxAtomsInCTab;
-  bool ok = false;
-  // Word-by-word reading of the atom and bond lines; a word that is no number
-  // ends the record and the read. The word is kept until the text file
-  // reports it, after the rest of the record has been consumed.
-  std::string badWord;
-  std::int64_t badLine = 0;
-  bool badInteger = false;
-  auto noNumber = [&](std::int64_t lineNr, std::string_view w, bool integer) {
-    badWord.assign(w.data(), w.size());
-    badLine = lineNr;
-    badInteger = integer;
-  };
-  if (accepted) {
-    ok = true;
-    Clear();
-    FStrucName = std::move(name);
-    TCoordWork work;
-    int got = 0;
-    while (got < n && badLine == 0) {
-      const std::int64_t lineNr = F.LineNumber();
-      if (!F.ReadLine(line)) break;
-      if (IsSeparator(line)) {
-        ended = true;
-        break;
-      }
-      if (IsBlankLine(line)) continue;  // free-format reading passes over it
-      ++got;
-      TWordReader r(line);
-      double xyz[3];
-      std::string_view w;
-      if (!r.NextReal(xyz[0], w) || !r.NextReal(xyz[1], w) || !r.NextReal(xyz[2], w)) {
-        noNumber(lineNr, w, false);
-        break;
-      }
-      const std::string_view sym = r.Chars(3);
-      std::int32_t diff = 0, code = 0;
-      if (!r.NextInt(diff, w) || !r.NextInt(code, w)) {
-        noNumber(lineNr, w, true);
-        break;
-      }
-      for (int d = 0; d < 3; ++d) work.Set(got, d, xyz[d]);
-      CTElem& a = FAtomEntries[got];
-      a.AtNum = AtNumFromSymbol(sym);
-      a.AtWeight = MassFromDiff(a.AtNum, diff);
-      a.Charge = ChargeFromCode(code);
-    }
-    FNumValidAtoms = got;
-    bool complete = got == n && !ended;
-    std::int64_t bonds = 0;
-    TBondsEntered entered;
-    while (complete && badLine == 0 && bonds < m) {
-      const std::int64_t lineNr = F.LineNumber();
-      if (!F.ReadLine(line)) break;
-      if (IsSeparator(line)) {
-        ended = true;
-        break;
-      }
-      if (IsBlankLine(line)) continue;
-      ++bonds;
-      TWordReader r(line);
-      std::int32_t v[3] = {0, 0, 0};
-      std::string_view w;
-      if (!r.NextInt(v[0], w) || !r.NextInt(v[1], w) || !r.NextInt(v[2], w)) {
-        noNumber(lineNr, w, true);
-        break;
-      }
-      std::int32_t t = v[2];
-      if (t < 1 || t > 4) {
-        ok = false;
-        t = 1;
-      }
-      if (v[0] < 1 || v[1] < 1) continue;
-      if (v[0] > n || v[1] > n) {
-        ok = false;
-        continue;
-      }
-      if (v[0] == v[1]) continue;
-      if (!HasRoomFor(FAtomEntries[v[0]], v[1])) {
-        ok = false;
-        continue;
-      }
-      EnterConn(v[0], v[1], t);
-      entered.Add(v[0], v[1]);
-    }
-    if (badLine != 0) {
-      // Leave no half-built table behind, and let the next call start at the
-      // next record.
-      while (!ended && F.ReadLine(line)) ended = IsSeparator(line);
-      Clear();
-      F.RaiseNumberError(badWord, badLine, badInteger);
-    }
-    if (complete && bonds < m) complete = false;
-    if (!complete) ok = false;
-    if (!TCTabAccess::CompleteBonds(*this, entered)) ok = false;
-    FitCoordinates(work, got, FAtomEntries);
-  }
-
-  // Data part: the properties block (charges and isotopes applied as they
-  // pass, for an accepted molecule only), then the data items.
-  TPropsApplier charges(FAtomEntries, FNumValidAtoms);
-  bool inProps = accepted;
-  bool pending = false;  // `line` holds a line still to be looked at
-  while (!ended) {
-    if (!pending && !F.ReadLine(line)) break;
-    pending = false;
-    if (IsSeparator(line)) break;
-    if (inProps) {
-      if (IsPropsEnd(line) || (!line.empty() && line[0] == '>')) {
-        inProps = false;
-      } else {
-        charges.Apply(line);
-        continue;
-      }
-    }
-    const std::string_view tag = HeaderTag(line);
-    if (tag.empty()) continue;
-    const bool cas = tag == "CAS_RN" || tag == "CASREGNR";
-    const int prop = cas ? -1 : PropTagIndex(tag);
-    if (!cas && prop < 0) continue;
-    if (!F.ReadLine(line)) break;
-    if (IsSeparator(line)) break;
-    if (!line.empty() && line[0] == '>') {
-      // An item without a value line: the next header follows at once.
-      pending = true;
-      continue;
-    }
-    if (cas) {
-      if (accepted) SetCASNr(std::string(line));
-      continue;
-    }
-    TWordReader r(line);
-    const std::string_view w = r.Next();
-    double value = 0.0;
-    if (w.empty() || !WordToReal(w, value)) continue;  // not a number: dropped
-    for (TPropRec& p : Props)
-      if (p.ID.empty()) {
-        p.ID = SDPropTags[prop];
-        p.Par = value;
-        break;
-      }
-  }
-  Changed();
-  return ok;
+  TSDRecord record(*this, F, Props);
+  return record.Read();
 }
 
 }  // namespace ixo

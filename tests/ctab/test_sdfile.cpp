@@ -235,3 +235,51 @@ TEST(SDFile, CrLfAndCrFilesReadLikeLf) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same properties block read by the molfile reader, the molfile stream
+// reader and the SD reader gives the same table. The line after an alias
+// ("A  ") or group ("G  ") line is that property's text, whatever it reads
+// like; a line that is no property line ends the block.
+TEST(MDLReaders, EveryReaderWalksThePropertiesBlockAlike) {
+  const std::string atoms = MolHeader("x") + CountsLine(2, 1) + AtomLine(0, 0, 0, "N", 0, 3) +
+                            AtomLine(1, 0, 0, "O") + BondLine(1, 2, 1);
+  struct Case {
+    const char* what;
+    std::string props;
+    int charge1, weight2;
+  } cases[] = {
+      {"alias text that reads like a charge line", "A    1\nM  CHG  1   1   2\nM  END\n", 1, 16},
+      {"alias, its text, then a charge line", "A    1\nNH\nM  CHG  1   1   2\nM  END\n", 2, 16},
+      {"group text that reads like an isotope line", "G    1  2\nM  ISO  1   2  18\nM  END\n", 1,
+       16},
+      {"alias text reading M  END", "A    1\nM  END\nM  CHG  1   1  -2\nM  END\n", -2, 16},
+      {"charge line", "M  CHG  1   1  -1\nM  END\n", -1, 16},
+      {"isotope line", "M  ISO  1   2  18\nM  END\n", 1, 18},
+      {"unknown M lines pass",
+       "M  RAD  1   1   2\nM  ZZZ what\nV    1 text\nM  CHG  1   1   3\nM  END\n", 3, 16},
+      {"a line that is no property line ends the block", "X  1\nM  CHG  1   1   2\nM  END\n", 1,
+       16},
+      {"a blank line ends the block", "\nM  CHG  1   1   2\nM  END\n", 1, 16},
+      {"a data header ends the block", "> <MELTP>\nM  CHG  1   1   2\n\n", 1, 16},
+      {"no end line", "M  CHG  1   1   2\n", 2, 16},
+  };
+  for (const Case& c : cases) {
+    const std::string text = atoms + c.props;
+    TCTab file, stream;
+    EXPECT_TRUE(ReadMolText(file, text, false)) << c.what;
+    EXPECT_TRUE(ReadMolText(stream, text, true)) << c.what;
+    SDReader sd(text + "$$$$\n" + Record("Next", ""));
+    EXPECT_TRUE(sd.Read()) << c.what;
+    EXPECT_EQ(file.GetCharge(1), c.charge1) << c.what;
+    EXPECT_EQ(file.GetAtWeight(2), c.weight2) << c.what;
+    EXPECT_EQ(file.CompareWith(stream), 0) << c.what;
+    EXPECT_EQ(file.CompareWith(sd.Tab), 0) << c.what;
+    // The SD record is consumed whole; the next one is read intact.
+    EXPECT_TRUE(sd.Read()) << c.what;
+    EXPECT_EQ(sd.Tab.StrucName(), "Next") << c.what;
+  }
+}
+
+}  // namespace
