@@ -162,6 +162,9 @@ class TChemGraph : public TGraphicControl {
   void WMMoveOverStruct(TWMMouse& Message);
   // Raises OnMoveOverStruct when a handler is set.
   void MoveOverStruct(std::int32_t ClosestAtom, double Dist, TShiftState Shift, double x, double y);
+  // The ring next to the point (x, y) in molecule coordinates; RingSize 0
+  // when there is none. Clears every atom's AtFlag.
+  void FindRingNextToCursor(float x, float y, RingType& Ring);
   // The unbranched chain through the atom with at most two bonds closest to
   // (x, y), from the end with the smaller x to the other; returns the number
   // of atoms. With no such atom the list is the single entry 0.

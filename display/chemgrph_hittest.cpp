@@ -41,6 +41,75 @@ double SquaredDistance(const TCTab& t, std::int32_t a, double x, double y) {
   return dx * dx + dy * dy;
 }
 
+// Start value of the nearest-atom and ring-score searches: an atom or ring
+// has to come closer than this to count.
+constexpr double FarAway = 2000000000.0;
+constexpr int NearAtomsKept = 6;
+
+// The atoms nearest to a point, ascending by distance; an atom at the same
+// distance as a kept one goes behind it, so the lower index comes first.
+struct NearestAtoms {
+  double Dist[NearAtomsKept];
+  std::int32_t Atom[NearAtomsKept];
+  NearestAtoms() {
+    for (int i = 0; i < NearAtomsKept; ++i) Dist[i] = FarAway, Atom[i] = 0;
+  }
+  void Offer(std::int32_t a, double d) {
+    if (!(d < Dist[NearAtomsKept - 1])) return;
+    int p = NearAtomsKept - 1;
+    for (; p > 0 && d < Dist[p - 1]; --p) {
+      Dist[p] = Dist[p - 1];
+      Atom[p] = Atom[p - 1];
+    }
+    Dist[p] = d;
+    Atom[p] = a;
+  }
+};
+
+double RingScore(const TCTab& t, const RingType& r, double x, double y) {
+  double s = 0.0;
+  for (int k = 1; k <= r.RingSize; ++k)
+    s += std::fabs(t.GetCoords(r.AtList[k], 1) - x) + std::fabs(t.GetCoords(r.AtList[k], 2) - y);
+  return s;
+}
+
+}  // namespace
+
+void TChemGraph::FindRingNextToCursor(float x, float y, RingType& Ring) {
+  TCTab& t = *Structure;
+  NearestAtoms near;
+  for (std::int32_t a = 1; a <= t.NAtoms(); ++a) near.Offer(a, SquaredDistance(t, a, x, y));
+
+  Ring = RingType{};
+  RingListType found;
+  const std::int32_t count = t.FindShortestRings(static_cast<std::uint16_t>(near.Atom[0]), found);
+  if (count <= 1) {
+    if (count == 1) Ring = found.RList[1];
+    return;
+  }
+  // The nearest atom joins several rings: gather the smallest rings of the
+  // six nearest atoms, each atom set once, as many as a ring list holds.
+  RingListType collected;
+  for (int i = 0; i < NearAtomsKept; ++i) {
+    if (i > 0) t.FindShortestRings(static_cast<std::uint16_t>(near.Atom[i]), found);
+    for (std::int32_t r = 1; r <= found.NrOfRings; ++r) {
+      if (collected.NrOfRings >= MaxRingsInList) break;
+      if (RingInRingList(found.RList[r], collected)) continue;
+      collected.RList[++collected.NrOfRings] = found.RList[r];
+    }
+  }
+  double best = FarAway;
+  for (std::int32_t r = 1; r <= collected.NrOfRings; ++r) {
+    const double s = RingScore(t, collected.RList[r], x, y);
+    if (s < best) {
+      best = s;
+      Ring = collected.RList[r];
+    }
+  }
+}
+
+namespace {
+
 // The first partner of atom a other than `from`, 0 when there is none
 // inside the table.
 std::int32_t OtherNeighbour(const TCTab& t, std::int32_t a, std::int32_t from) {

@@ -2,6 +2,7 @@
 // layout optimiser.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -286,4 +287,86 @@ TEST(ChemGraphOptimize, NoIdealLengthOrNoAtomsChangesNothing) {
   g.OptimizeMolShape(INT32_MAX);
   EXPECT_TRUE(std::isfinite(g.Structure->GetCoords(1, 1)));
   EXPECT_TRUE(std::isfinite(g.Structure->GetCoords(2, 2)));
+}
+
+namespace {
+
+std::vector<int> RingAtoms(const RingType& r) {
+  std::vector<int> v(r.AtList.begin(), r.AtList.begin() + r.RingSize);
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+}  // namespace
+
+TEST(ChemGraphRing, NaphthalenePicksTheRingThePointLiesIn) {
+  TestGraph g;
+  // Two hexagons sharing the vertical bond 1-6 at x 8.66.
+  g.Build({{6, 8.66f, -5},
+           {6, 0, -10},
+           {6, -8.66f, -5},
+           {6, -8.66f, 5},
+           {6, 0, 10},
+           {6, 8.66f, 5},
+           {6, 17.32f, 10},
+           {6, 25.98f, 5},
+           {6, 25.98f, -5},
+           {6, 17.32f, -10}},
+          {{1, 2, 4},
+           {2, 3, 4},
+           {3, 4, 4},
+           {4, 5, 4},
+           {5, 6, 4},
+           {6, 1, 4},
+           {6, 7, 4},
+           {7, 8, 4},
+           {8, 9, 4},
+           {9, 10, 4},
+           {10, 1, 4}});
+  for (int a = 1; a <= 10; ++a) g.Structure->SetAtFlag(a, 7);
+  RingType r;
+  // The nearest atoms are the fusion atoms, which lie in both rings.
+  g.FindRingNextToCursor(7, 0, r);
+  EXPECT_EQ(RingAtoms(r), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  g.FindRingNextToCursor(10.5f, 0, r);
+  EXPECT_EQ(RingAtoms(r), (std::vector<int>{1, 6, 7, 8, 9, 10}));
+  for (int a = 1; a <= 10; ++a) EXPECT_EQ(g.Structure->GetAtFlag(a), 0);
+  // Near a chain-free single ring the nearest atom's one ring is the answer.
+  g.FindRingNextToCursor(-9, 0, r);
+  EXPECT_EQ(RingAtoms(r), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST(ChemGraphRing, NoRingGivesSizeZero) {
+  TestGraph g;
+  RingType r;
+  r.RingSize = 9;
+  g.FindRingNextToCursor(0, 0, r);  // empty table
+  EXPECT_EQ(r.RingSize, 0);
+  g.Build({{6, 0, 0}, {6, 10, 0}, {8, 20, 0}}, {{1, 2, 1}, {2, 3, 1}});
+  g.FindRingNextToCursor(1, 0, r);
+  EXPECT_EQ(r.RingSize, 0);
+}
+
+TEST(ChemGraphRing, ElevenAtomsAllBondedStopAtAFullRingList) {
+  // Every atom has ten bonds: 45 triangles through each, more than a ring
+  // list holds over the six nearest atoms together.
+  TestGraph g;
+  g.SetSuppressPaint(true);
+  for (int a = 0; a < 11; ++a) {
+    CTElem e;
+    e.AtNum = 6;
+    e.Coords[1] = static_cast<float>(100 * std::cos(a * 0.5712));
+    e.Coords[2] = static_cast<float>(100 * std::sin(a * 0.5712));
+    g.Structure->AddAtom(e);
+  }
+  for (int a = 1; a <= 11; ++a)
+    for (int b = a + 1; b <= 11; ++b) ASSERT_TRUE(g.Structure->MakeConnection(a, b, 1));
+  RingType r;
+  g.FindRingNextToCursor(100, 0, r);
+  ASSERT_EQ(r.RingSize, 3);
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_GE(r.AtList[k], 1);
+    EXPECT_LE(r.AtList[k], 11);
+  }
+  EXPECT_EQ(RingAtoms(r)[0], 1);  // atom 1 lies at the point
 }
