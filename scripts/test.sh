@@ -29,16 +29,57 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== installed package"
-rm -rf build-install _install build-consumer
+# Installed to two prefixes, neither the configured one: the CMake and
+# pkg-config files must hold wherever the package lands.
+rm -rf build-install _install build-consumer build-pkg
 cmake -S . -B build-install -DCMAKE_BUILD_TYPE=Release -DIXOCHEM_BUILD_TESTS=OFF \
-  -DIXOCHEM_BUILD_EXAMPLES=OFF -DCMAKE_INSTALL_PREFIX="$root/_install" >/dev/null
+  -DIXOCHEM_BUILD_EXAMPLES=OFF >/dev/null
 cmake --build build-install -j "$jobs"
-cmake --install build-install >/dev/null
-cmake -S examples/host -B build-consumer -DCMAKE_PREFIX_PATH="$root/_install" >/dev/null
+prefixes=("$root/_install/one" "$root/_install/two/deeper")
+for prefix in "${prefixes[@]}"; do cmake --install build-install --prefix "$prefix" >/dev/null; done
+cmake -S examples/host -B build-consumer -DCMAKE_PREFIX_PATH="${prefixes[0]}" >/dev/null
 cmake --build build-consumer -j "$jobs"
 mkdir -p build-consumer/out
 ./build-consumer/ixochem_host --data examples/data --out build-consumer/out >/dev/null
-PKG_CONFIG_PATH="$root/_install/lib/pkgconfig" pkg-config --exists ixochem
+
+# One host per installed component (tests/package) and one for the whole
+# package. The hosts of the components that need no drawing are configured
+# with FreeType, fontconfig and libpng hidden, as on a machine without their
+# development files, and must not link them.
+config=$(find "${prefixes[0]}" -name ixochemConfig.cmake)
+components=$(sed -n 's/^set(_ixochem_components \(.*\))$/\1/p' "$config" | tr ';' ' ')
+drawing_free=(platform elements ctab)
+hide_drawing=(-DCMAKE_DISABLE_FIND_PACKAGE_Freetype=ON -DCMAKE_DISABLE_FIND_PACKAGE_Fontconfig=ON
+  -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON --no-warn-unused-cli)
+for component in $components ""; do
+  dir="build-pkg/${component:-all}"
+  options=(-DCMAKE_PREFIX_PATH="${prefixes[0]}" -DIXOCHEM_COMPONENT="$component")
+  drawing_needed=1
+  if [[ " ${drawing_free[*]} " == *" $component "* ]]; then
+    options+=("${hide_drawing[@]}")
+    drawing_needed=0
+  fi
+  cmake -S tests/package -B "$dir" "${options[@]}" >/dev/null
+  cmake --build "$dir" -j "$jobs" >/dev/null
+  "$dir/host"
+  if ((!drawing_needed)) && readelf -d "$dir/host" | grep -E 'freetype|fontconfig|png'; then
+    echo "the $component host links a drawing library"
+    exit 1
+  fi
+done
+
+# The same host files through each prefix's pkg-config modules; the table
+# host sees no module but ixochem's, so it needs none of the drawing ones.
+cxx=${CXX:-c++}
+for prefix in "${prefixes[@]}"; do
+  pcdir=$(dirname "$(find "$prefix" -name ixochem.pc)")
+  flags=$(PKG_CONFIG_LIBDIR="$pcdir" pkg-config --cflags --libs ixochem-ctab)
+  "$cxx" -std=c++17 tests/package/host_ctab.cpp $flags -o build-pkg/pc-ctab
+  ./build-pkg/pc-ctab
+  flags=$(PKG_CONFIG_PATH="$pcdir" pkg-config --cflags --libs ixochem)
+  "$cxx" -std=c++17 tests/package/host_all.cpp $flags -o build-pkg/pc-all
+  ./build-pkg/pc-all
+done
 
 echo "== fuzz targets (short runs)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
