@@ -1,5 +1,6 @@
 // Example host: uses the library as an application would and prints a report.
 //   ixochem_host [--data DIR] [--out DIR] [large.sdf]
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,15 @@
 #include "Ixo_cstruct.h"
 #include "Ixo_system.h"
 #include "Ixo_textfile.h"
+
+// The structure display exists only when the library was built with its
+// drawing layer.
+#if __has_include("Ixo_chemgrph.h")
+#include <filesystem>
+
+#include "Ixo_chemgrph.h"
+#define IXOCHEM_HOST_DRAWS 1
+#endif
 
 namespace {
 
@@ -164,6 +174,53 @@ void ReportLargeSDFile(const std::string& path) {
       secs > 0 ? static_cast<double>(records) / secs : 0.0);
 }
 
+// ---------------------------------------------------------------- display
+#ifdef IXOCHEM_HOST_DRAWS
+// Every sample molecule in each display mode, as 300 x 200 PNG pictures:
+// <out>/<record>-<name>-<mode>.png.
+void ReportPictures(const Options& opt) {
+  std::printf("\nstructure pictures in %s:\n", opt.OutDir.c_str());
+  std::error_code ec;
+  std::filesystem::create_directories(opt.OutDir, ec);
+  ixo::TTextFile f;
+  try {
+    f.OpenRead(opt.DataDir + "/sample.sdf");
+  } catch (const ixo::EInOutError& e) {
+    std::printf("  %s\n", e.what());
+    return;
+  }
+  static const char* const modeNames[] = {"skeleton", "hetero", "allatoms", "numbers"};
+  ixo::TChemGraph graph;
+  graph.SetSuppressPaint(true);  // one paint per picture, not one per read step
+  ixo::TProps props;
+  int record = 0, written = 0;
+  while (!f.Eof()) {
+    ++record;
+    if (!graph.Structure->ReadFromMDLSDFile(f, props)) continue;
+    std::string name = graph.Structure->StrucName();
+    for (char& c : name)
+      if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    for (int mode = ixo::dmSkeleton; mode <= ixo::dmNumbers; ++mode) {
+      graph.SetDispMode(static_cast<ixo::TCGDispMode>(mode));
+      graph.SetSuppressPaint(false);
+      char file[512];
+      std::snprintf(file, sizeof file, "%s/%02d-%s-%s.png", opt.OutDir.c_str(), record,
+                    name.c_str(), modeNames[mode]);
+      try {
+        graph.Picture()->SaveToFile(file);
+        ++written;
+      } catch (const ixo::EInOutError& e) {
+        std::printf("  %s\n", e.what());
+      }
+      graph.SetSuppressPaint(true);
+    }
+    std::printf("  %02d %-15s %2d atoms, 4 pictures\n", record,
+                graph.Structure->StrucName().c_str(), graph.Structure->NAtoms());
+  }
+  std::printf("  %d pictures written\n", written);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,6 +230,9 @@ int main(int argc, char** argv) {
   ReportElements();
   ReportSmallTable();
   ReportSDFile(opt);
+#ifdef IXOCHEM_HOST_DRAWS
+  ReportPictures(opt);
+#endif
   if (!opt.LargeFile.empty()) ReportLargeSDFile(opt.LargeFile);
   return 0;
 }
