@@ -1,0 +1,81 @@
+// The structure display over the molecule corpus: every molecule, read
+// beforehand, painted into a 300 x 200 control (with and without encoding
+// the picture as PNG) and into a 1000 x 800 one, next to the encoding of a
+// blank 300 x 200 picture. One iteration is one molecule.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "Ixo_chemgrph.h"
+#include "Ixo_textfile.h"
+#include "shared_corpus.h"
+
+using namespace ixo;
+
+namespace {
+
+const std::vector<std::unique_ptr<TCTab>>& Molecules() {
+  static const std::vector<std::unique_ptr<TCTab>> mols = [] {
+    std::vector<std::unique_ptr<TCTab>> v;
+    TTextFile f;
+    f.OpenText(ixochem_test::CorpusText());
+    TProps props;
+    while (!f.Eof()) {
+      auto t = std::make_unique<TCTab>();
+      try {
+        if (t->ReadFromMDLSDFile(f, props)) v.push_back(std::move(t));
+      } catch (const EInOutError&) {
+        // a record with a bad word: the reader has moved on
+      }
+    }
+    return v;
+  }();
+  return mols;
+}
+
+// Loads molecule i into the control and paints it once.
+void Show(TChemGraph& g, const TCTab& mol) {
+  g.SetSuppressPaint(true);
+  g.Structure->CopyFrom(mol);
+  g.SetSuppressPaint(false);
+}
+
+void PaintCorpus(benchmark::State& state, int w, int h, bool png) {
+  const auto& mols = Molecules();
+  if (mols.empty()) {
+    state.SkipWithError("corpus missing");
+    return;
+  }
+  TChemGraph g;
+  g.SetBounds(0, 0, w, h);
+  g.SetDispMode(dmHeteroOnly);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    Show(g, *mols[i]);
+    if (png) benchmark::DoNotOptimize(g.Picture()->SaveToPNG());
+    benchmark::ClobberMemory();
+    if (++i == mols.size()) i = 0;
+  }
+  state.counters["molecules"] = static_cast<double>(mols.size());
+}
+
+void BM_Paint300x200Png(benchmark::State& state) { PaintCorpus(state, 300, 200, true); }
+void BM_Paint300x200(benchmark::State& state) { PaintCorpus(state, 300, 200, false); }
+void BM_Paint1000x800(benchmark::State& state) { PaintCorpus(state, 1000, 800, false); }
+
+// Baseline of the same run: encoding a blank picture of the same size.
+void BM_BlankPng300x200(benchmark::State& state) {
+  TBitmap b;
+  b.SetSize(300, 200);
+  b.Fill(clBtnFace);
+  for (auto _ : state) benchmark::DoNotOptimize(b.SaveToPNG());
+}
+
+}  // namespace
+
+BENCHMARK(BM_Paint300x200Png)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Paint300x200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Paint1000x800)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BlankPng300x200)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
