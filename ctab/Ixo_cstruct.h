@@ -338,7 +338,10 @@ class TCTab : public TComponent {
   // in the order found. Every ring starts with AtomIx (AtList[1]) and runs
   // in the direction that leaves AtomIx through its lower bond slot. The
   // result is RingList.NrOfRings: 0 when the atom lies in no ring or the
-  // index is outside 1..NAtoms (then AtFlag is not touched).
+  // index is outside 1..NAtoms (then AtFlag is not touched). The search
+  // walks paths, which in a table far more densely bonded than any molecule
+  // could take astronomically long: a search stops taking new steps after
+  // 100,000 and keeps the rings found by then.
   std::int32_t FindShortestRings(std::uint16_t AtomIx, RingListType& RingList);
   // The ring set of the table: for every atom in index order that no
   // earlier ring has covered, its smallest rings, each added unless

@@ -14,6 +14,14 @@ namespace ctabio {
 struct TBondsEntered;
 }
 
+// Number of non-zero partner entries of an atom over all ten slots: the
+// NBonds property, for code that holds the record already.
+inline std::int32_t CountPartners(const CTElem& e) {
+  std::int32_t n = 0;
+  for (const std::uint8_t p : e.ConnTo) n += p != 0 ? 1 : 0;
+  return n;
+}
+
 struct TCTabAccess {
   // Every one of the 63 slots, also those above the count.
   static TFixedArray<CTElem, 1, MaxAtomsInCTab>& Atoms(TCTab& T) { return T.FAtomEntries; }

@@ -5,6 +5,7 @@
 
 #include "Ixo_cdata.h"
 #include "Ixo_cstruct.h"
+#include "ctab_access.h"
 #include "ctab_rings.h"
 
 namespace ixo {
@@ -42,6 +43,95 @@ constexpr TValenceIndex kValenceOf{};
 // Elements that lead the formula, in this order; the rest follow in the
 // order of their first atom.
 constexpr std::uint8_t kFormulaOrder[] = {6, 1, 7, 8, 16, 15, 9, 17, 35, 53};
+constexpr int kOtherElements = sizeof kFormulaOrder;  // the rank of every other element
+
+// Rank of every atomic number in the formula order.
+struct TFormulaRank {
+  std::uint8_t Of[256] = {};
+  constexpr TFormulaRank() {
+    for (int z = 0; z < 256; ++z) Of[z] = kOtherElements;
+    for (int r = 0; r < kOtherElements; ++r) Of[kFormulaOrder[r]] = static_cast<std::uint8_t>(r);
+  }
+};
+constexpr TFormulaRank kFormulaRank{};
+
+// Element weights by atomic number, fetched from the element table once.
+struct TWeightTable {
+  double Of[256];
+  TWeightTable() {
+    for (int z = 0; z < 256; ++z) Of[z] = ChemAtWeight(z);
+  }
+};
+const TWeightTable& ChemWeights() {
+  static const TWeightTable table;
+  return table;
+}
+
+using TAtomSlots = TFixedArray<CTElem, 1, MaxAtomsInCTab>;
+
+// True when partner b names an atom of a table of N atoms; any other entry
+// is no bond.
+bool IsAtom(unsigned b, int N) { return b - 1u < static_cast<unsigned>(N); }
+
+// The bonds of an atom as the hydrogen count takes them, over its first
+// NBonds slots: ExplicitH hydrogen partners, the sum of the bond types with
+// an aromatic bond counted as 1, and Aromatic 1 when a bond is aromatic.
+struct TBondSums {
+  int ExplicitH = 0;
+  int Sum = 0;
+  int Aromatic = 0;
+};
+
+TBondSums SumBonds(const TAtomSlots& Atoms, int N, const CTElem& At) {
+  TBondSums r;
+  const int n = CountPartners(At);
+  for (int k = 1; k <= n; ++k) {
+    const unsigned b = At.ConnTo[k];
+    if (!IsAtom(b, N)) continue;
+    if (Atoms[static_cast<int>(b)].AtNum == kHydrogen) ++r.ExplicitH;
+    const int type = At.TypConn[k];
+    const bool aromatic = type == kAromatic;
+    r.Sum += aromatic ? 1 : type;
+    r.Aromatic |= aromatic ? 1 : 0;
+  }
+  return r;
+}
+
+// A triple bond to a carbon that has no other bond.
+bool BondsToIsocyanideCarbon(const TAtomSlots& Atoms, int N, const CTElem& At) {
+  const int n = CountPartners(At);
+  for (int k = 1; k <= n; ++k) {
+    const unsigned b = At.ConnTo[k];
+    if (!IsAtom(b, N) || At.TypConn[k] != kTriple) continue;
+    const CTElem& partner = Atoms[static_cast<int>(b)];
+    if (partner.AtNum == kCarbon && CountPartners(partner) == 1) return true;
+  }
+  return false;
+}
+
+// Positive charges that keep a hydrogen on these elements (R3NH+, R2OH+,
+// R2SH+) raise the valence the bonds are measured against.
+bool ChargeRaisesValence(std::uint8_t AtNum, int Charge) {
+  return Charge > 0 &&
+         (AtNum == kNitrogen || AtNum == kPhosphorus || AtNum == kOxygen || AtNum == kSulfur);
+}
+
+// NrHAtoms of a valid atom.
+[[gnu::always_inline]] inline std::int32_t HydrogensOf(const TAtomSlots& Atoms, int N,
+                                                       const CTElem& At) {
+  if (At.AtNum == kHydrogen) return 0;
+  const TBondSums bonds = SumBonds(Atoms, N, At);
+  const int valence = kValenceOf.Of[At.AtNum];
+  const int charge = At.Charge;
+  const int room = ChargeRaisesValence(At.AtNum, charge) ? valence + charge : valence;
+  if (room > bonds.Sum + bonds.Aromatic)
+    return charge + valence - bonds.Aromatic - bonds.Sum + bonds.ExplicitH;
+  // A terminal isocyanide carbon gets one hydrogen from its valence; its
+  // nitrogen takes it back, so that sums over the table come out right.
+  int h = At.AtNum == kNitrogen && BondsToIsocyanideCarbon(Atoms, N, At) ? -1 : bonds.ExplicitH;
+  if (At.AtNum == kPhosphorus && bonds.Sum == 4) ++h;
+  return h;
+}
 
 // Ring marks of CalcAttributes by ring size.
 std::uint8_t RingMark(int Size) {
@@ -85,13 +175,6 @@ void AppendPart(TFormulaRec& BForm, const TFormulaPart& p) {
   BForm.AtCnt[BForm.FLeng] = static_cast<std::uint8_t>(p.Count);
 }
 
-// Positive charges that keep a hydrogen on these elements (R3NH+, R2OH+,
-// R2SH+) raise the valence the bonds are measured against.
-bool ChargeRaisesValence(std::uint8_t AtNum, int Charge) {
-  return Charge > 0 &&
-         (AtNum == kNitrogen || AtNum == kPhosphorus || AtNum == kOxygen || AtNum == kSulfur);
-}
-
 }  // namespace
 
 std::int32_t TCTab::CalcAttributes() {
@@ -115,73 +198,50 @@ std::int32_t TCTab::CalcAttributes() {
 }
 
 std::int32_t TCTab::NrHAtoms(std::int32_t AtIx) const {
-  if (!ValidAtom(AtIx)) return 0;
-  const CTElem& at = FAtomEntries[AtIx];
-  if (at.AtNum == kHydrogen) return 0;
-  int explicitH = 0;  // e
-  int bondSum = 0;    // s
-  int aromatic = 0;   // a
-  bool isocyanide = false;
-  const std::int32_t n = GetNBonds(AtIx);
-  for (int k = 1; k <= n; ++k) {
-    const int b = at.ConnTo[k];
-    if (!ValidAtom(b)) continue;  // names no atom: no bond
-    const std::uint8_t type = at.TypConn[k];
-    const CTElem& partner = FAtomEntries[b];
-    if (partner.AtNum == kHydrogen) ++explicitH;
-    if (type == kAromatic) {
-      ++bondSum;
-      aromatic = 1;
-    } else {
-      bondSum += type;
-    }
-    if (type == kTriple && partner.AtNum == kCarbon && GetNBonds(b) == 1) isocyanide = true;
-  }
-  const int valence = kValenceOf.Of[at.AtNum];
-  const int charge = at.Charge;
-  const int room = ChargeRaisesValence(at.AtNum, charge) ? valence + charge : valence;
-  if (room > bondSum + aromatic) return charge + valence - aromatic - bondSum + explicitH;
-  // A terminal isocyanide carbon gets one hydrogen from its valence; its
-  // nitrogen takes it back, so that sums over the table come out right.
-  int h = at.AtNum == kNitrogen && isocyanide ? -1 : explicitH;
-  if (at.AtNum == kPhosphorus && bondSum == 4) ++h;
-  return h;
+  return ValidAtom(AtIx) ? HydrogensOf(FAtomEntries, FNumValidAtoms, FAtomEntries[AtIx]) : 0;
 }
 
 std::int32_t TCTab::CalcMissingH() const {
   std::int32_t h = 0;
-  for (int i = 1; i <= FNumValidAtoms; ++i) h += NrHAtoms(i);
+  for (int i = 1; i <= FNumValidAtoms; ++i)
+    h += HydrogensOf(FAtomEntries, FNumValidAtoms, FAtomEntries[i]);
   return h;
 }
 
 bool TCTab::CalcMolecularFormula(TFormulaRec& BForm) const {
-  const std::int32_t h = CalcMissingH();
-  if (h > kMaxPartCount) return false;
+  // One pass takes the hydrogens and the parts of the other atoms (hydrogen
+  // atoms carry no hydrogens of their own). The hydrogen part has a rank of
+  // its own in the formula order, so it can join the parts last: only the
+  // number of parts depends on it.
+  std::int32_t h = 0;
   TFormulaParts parts;
-  if (h > 0) parts.Add(kHydrogen, 1, h);
   for (int i = 1; i <= FNumValidAtoms; ++i) {
     const CTElem& e = FAtomEntries[i];
-    if (e.AtNum != kHydrogen) parts.Add(e.AtNum, e.AtWeight, 1);
+    if (e.AtNum == kHydrogen) continue;
+    h += HydrogensOf(FAtomEntries, FNumValidAtoms, e);
+    parts.Add(e.AtNum, e.AtWeight, 1);
   }
-  if (parts.Overflow) return false;
+  if (h > kMaxPartCount || parts.Overflow || (h > 0 && parts.Count == MaxFormulaParts))
+    return false;
+  if (h > 0) parts.Add(kHydrogen, 1, h);  // hydrogen always with mass number 1
 
-  bool taken[MaxFormulaParts] = {};
+  // Parts by the rank of their element, in creation order within a rank.
+  unsigned ranks = 0;
+  for (int j = 0; j < parts.Count; ++j) ranks |= 1u << kFormulaRank.Of[parts.Part[j].AtNum];
   BForm.FLeng = 0;
-  for (const std::uint8_t z : kFormulaOrder)
+  for (int r = 0; r <= kOtherElements; ++r) {
+    if ((ranks >> r & 1u) == 0) continue;
     for (int j = 0; j < parts.Count; ++j)
-      if (parts.Part[j].AtNum == z) {
-        AppendPart(BForm, parts.Part[j]);
-        taken[j] = true;
-      }
-  for (int j = 0; j < parts.Count; ++j)
-    if (!taken[j]) AppendPart(BForm, parts.Part[j]);
+      if (kFormulaRank.Of[parts.Part[j].AtNum] == r) AppendPart(BForm, parts.Part[j]);
+  }
   return true;
 }
 
 double TCTab::CalcChemMolWeight() const {
-  double w = CalcMissingH() * ChemAtWeight(kHydrogen);
+  const TWeightTable& weight = ChemWeights();
+  double w = CalcMissingH() * weight.Of[kHydrogen];
   for (int i = 1; i <= FNumValidAtoms; ++i)
-    if (FAtomEntries[i].AtNum != kHydrogen) w += ChemAtWeight(FAtomEntries[i].AtNum);
+    if (FAtomEntries[i].AtNum != kHydrogen) w += weight.Of[FAtomEntries[i].AtNum];
   return w;
 }
 

@@ -6,6 +6,7 @@
 #include "Ixo_cdata.h"
 #include "Ixo_cstruct.h"
 #include "Ixo_stringl.h"
+#include "ctab_access.h"
 
 namespace ixo {
 
@@ -128,11 +129,7 @@ void TCTab::SetAtomEntries(std::int32_t AtIx, const CTElem& AE) {
 }
 
 std::int32_t TCTab::GetNBonds(std::int32_t AtIx) const {
-  if (!ValidAtom(AtIx)) return 0;
-  std::int32_t n = 0;
-  for (std::uint8_t p : FAtomEntries[AtIx].ConnTo)
-    if (p != 0) ++n;
-  return n;
+  return ValidAtom(AtIx) ? CountPartners(FAtomEntries[AtIx]) : 0;
 }
 
 std::int32_t TCTab::AtomCount(std::uint8_t AtNum) const {

@@ -7,11 +7,11 @@
 // the current atom lists the start atom (other than over the bond it was
 // entered by). Paths are pruned by the smallest ring found so far. The walk
 // order fixes what callers see: the ring direction, the ring order, and
-// which of two equal rings is kept. Two further prunings keep that order
-// and only skip walks that cannot close a ring of the smallest size: a bond
+// which of two equal rings is kept. Further prunings keep that order and
+// only skip walks that cannot close a ring the result would take: a bond
 // that lies on no cycle of the table (a bridge) is never followed, and a
-// path is not extended to an atom whose distance back to the start, over
-// bonds that lie on cycles, would make every ring through it too large.
+// path is not extended to an atom whose distance back to the start would
+// make every ring through it too large.
 #include <cstdint>
 
 #include "ctab_access.h"
@@ -30,20 +30,22 @@ int LowestAtom(TAtomMask m) { return __builtin_ctzll(m); }
 // atom of the table, or the atom itself, is no bond. b is not 0.
 bool Follows(int b, int c, int N) { return b <= N && b != c; }
 
-// The bonds the searches can walk, as atom sets: every followed entry on
-// either side makes a bond. RingBonds leaves out the bridges (Tarjan's
-// low-link rule): no ring can pass over a bridge, since a ring is a cycle of
-// at least three distinct atoms in this graph.
+// The bonds the walks can take, as atom sets. Steps(v) holds the atoms that
+// list v, that is the atoms a walk can step to v from, over bonds that lie
+// on a cycle of the table: a bond that is a bridge of the table (Tarjan's
+// low-link rule, on the bonds listed on either side) lies on no ring, since
+// a ring is a cycle of at least three distinct atoms.
 class TRingGraph {
  public:
   TRingGraph(const TAtomSlots& Atoms, int N) {
-    for (int i = 0; i <= N; ++i) FAdj[i] = 0;
+    for (int i = 0; i <= N; ++i) FAdj[i] = FInto[i] = 0;
     for (int c = 1; c <= N; ++c)
       for (const std::uint8_t b : Atoms[c].ConnTo) {
         if (b == 0) break;  // the walk ends at the first empty slot too
         if (!Follows(b, c, N)) continue;
         FAdj[c] |= Bit(b);
         FAdj[b] |= Bit(c);
+        FInto[b] |= Bit(c);
       }
     for (int i = 0; i <= N; ++i) {
       FRing[i] = FAdj[i];
@@ -51,8 +53,11 @@ class TRingGraph {
     }
     for (int i = 1; i <= N; ++i)
       if (FDisc[i] == 0 && FAdj[i] != 0) DropBridges(i, 0);
+    for (int i = 0; i <= N; ++i) FInto[i] &= FRing[i];
   }
-  TAtomMask RingBonds(int AtIx) const { return FRing[AtIx]; }
+  // True when a ring can pass through the atom at all.
+  bool OnCycle(int AtIx) const { return FRing[AtIx] != 0; }
+  TAtomMask StepsInto(int AtIx) const { return FInto[AtIx]; }
 
  private:
   void DropBridges(int u, int parent) {
@@ -74,6 +79,7 @@ class TRingGraph {
 
   TAtomMask FAdj[MaxAtomsInCTab + 1];
   TAtomMask FRing[MaxAtomsInCTab + 1];
+  TAtomMask FInto[MaxAtomsInCTab + 1];
   std::uint8_t FDisc[MaxAtomsInCTab + 1];
   std::uint8_t FLow[MaxAtomsInCTab + 1];
   std::uint8_t FTime = 0;
@@ -94,6 +100,17 @@ void CopyRing(TFoundRings& To, int At, const std::uint8_t* AtList, int Size, TAt
 }
 
 // The smallest rings through one start atom (TCTab::FindShortestRings).
+//
+// A path is extended to an atom only when that can still close a ring the
+// result would take: at most as large as the smallest so far, and smaller
+// once the list is full. The test is a lower bound of the atoms still
+// needed: the steps from the atom back to the start over ring bonds, taken
+// once per walk, and after many steps (a densely connected table) the same
+// count avoiding the atoms already on the path. Neither changes what is
+// found, or in which order; they only spare walks that lead nowhere. A walk
+// stops taking new steps after kMaxSteps, which only tables far denser than
+// any molecule reach; it keeps the rings found up to there.
+//
 // The on-path marks are kept in a bit set rather than in AtFlag; the caller
 // has cleared AtFlag, and every mark is gone again when the walk returns,
 // so the table ends exactly as a walk marking AtFlag would leave it.
@@ -108,40 +125,69 @@ class TShortestRingWalk {
     FSmallest = MaxRingSize;
     FPathLen = 0;
     FOnPath = 0;
+    FSteps = 0;
     MeasureDistances();
     Visit(0, Start);
   }
 
  private:
-  // FDist[i]: bonds from the start to atom i over ring bonds; a lower bound
-  // of the atoms a path through i still needs to close its ring.
+  static constexpr std::uint8_t kFar = 0xFF;  // the start cannot be reached
+  static constexpr long kCheapSteps = 256;
+  static constexpr long kMaxSteps = 100000;
+
+  // FDist[i]: the fewest steps from atom i to the start over ring bonds, so
+  // a path through i needs at least FDist[i] more atoms to close its ring.
   void MeasureDistances() {
     for (int i = 1; i <= FN; ++i) FDist[i] = kFar;
     FDist[FStart] = 0;
     TAtomMask seen = Bit(FStart);
     TAtomMask front = seen;
     for (std::uint8_t d = 1; front != 0; ++d) {
-      TAtomMask next = 0;
-      for (TAtomMask m = front; m != 0; m &= m - 1) next |= FGraph.RingBonds(LowestAtom(m));
-      next &= ~seen;
-      seen |= next;
-      for (TAtomMask m = next; m != 0; m &= m - 1) FDist[LowestAtom(m)] = d;
-      front = next;
+      front = StepBack(front) & ~seen;
+      seen |= front;
+      for (TAtomMask m = front; m != 0; m &= m - 1) FDist[LowestAtom(m)] = d;
     }
+  }
+
+  // The atoms that can step into any atom of Atoms.
+  TAtomMask StepBack(TAtomMask Atoms) const {
+    TAtomMask from = 0;
+    for (TAtomMask m = Atoms; m != 0; m &= m - 1) from |= FGraph.StepsInto(LowestAtom(m));
+    return from;
+  }
+
+  // True when atom b reaches the start in at most Steps steps without
+  // passing an atom of the path.
+  bool ReachesStartAvoidingPath(int b, int Steps) const {
+    TAtomMask seen = FOnPath;
+    TAtomMask front = Bit(FStart);
+    for (int d = 1; d <= Steps && front != 0; ++d) {
+      front = StepBack(front) & ~seen;
+      if ((front & Bit(b)) != 0) return true;
+      seen |= front;
+    }
+    return false;
+  }
+
+  // Whether extending the path to b can still close a ring the result takes.
+  bool WorthVisiting(int b) const {
+    const int largest = FOut.Count < MaxRingsInList ? FSmallest : FSmallest - 1;
+    // FDist[b] >= 1, so this is also the plain rule that the path holds no
+    // more atoms than the smallest ring so far.
+    if (FPathLen + FDist[b] > largest || FSteps >= kMaxSteps) return false;
+    return FSteps < kCheapSteps || ReachesStartAvoidingPath(b, largest - FPathLen);
   }
 
   // Walks on from atom c, entered from p (0 at the start).
   void Visit(int p, int c) {
+    ++FSteps;
     FPath[FPathLen++] = static_cast<std::uint8_t>(c);
     FOnPath |= Bit(c);
     bool closed = false;
     for (const std::uint8_t b : FAtoms[c].ConnTo) {
       if (b == 0) break;
       if (!Follows(b, c, FN)) continue;
-      // Extending the path to b gives rings of at least FPathLen + FDist[b]
-      // atoms; FDist[b] >= 1, so this is also the plain rule that the path
-      // holds no more atoms than the smallest ring so far.
-      if (b != p && (FOnPath & Bit(b)) == 0 && FPathLen + FDist[b] <= FSmallest) Visit(c, b);
+      if (b != p && (FOnPath & Bit(b)) == 0 && WorthVisiting(b)) Visit(c, b);
       // The start reached over another bond than the one c was entered by
       // closes a ring; any ring over c's later neighbours would be longer.
       if (b == FStart && p != FStart) {
@@ -166,8 +212,6 @@ class TShortestRingWalk {
     CopyRing(FOut, FOut.Count++, FPath, FPathLen, FOnPath);
   }
 
-  static constexpr std::uint8_t kFar = 0xFF;  // not reachable over ring bonds
-
   const TAtomSlots& FAtoms;
   const int FN;
   const TRingGraph& FGraph;
@@ -176,6 +220,7 @@ class TShortestRingWalk {
   int FSmallest = MaxRingSize;
   int FPathLen = 0;
   TAtomMask FOnPath = 0;
+  long FSteps = 0;
   std::uint8_t FPath[MaxRingSize];
   std::uint8_t FDist[MaxAtomsInCTab + 1];
 };
@@ -207,7 +252,7 @@ void FindRingSet(TCTab& Tab, TFoundRings& Rings) {
   bool done[MaxAtomsInCTab + 1] = {};
   for (int a = 1; a <= N && Rings.Count < MaxRingsInList; ++a) {
     // An atom without ring bonds lies in no ring: its walk would find none.
-    if (done[a] || graph.RingBonds(a) == 0) continue;
+    if (done[a] || !graph.OnCycle(a)) continue;
     walk.Run(a);
     for (int r = 0; r < found.Count && Rings.Count < MaxRingsInList; ++r) {
       if (Listed(found.Mask[r], Rings)) continue;

@@ -341,10 +341,14 @@ TEST(Rings, RingInRingListCutsOversizedCounts) {
 TEST(Rings, AgreesWithTheLiteralSearch) {
   std::mt19937 rng(20261212);
   for (int round = 0; round < 3000; ++round) {
-    const int n = 3 + static_cast<int>(rng() % 12);
+    // Every tenth table is larger and sparser: long walks before the first
+    // ring closes, which the search prunes by what the path blocks.
+    const bool large = round % 10 == 9;
+    const int n = large ? 16 + static_cast<int>(rng() % 12) : 3 + static_cast<int>(rng() % 12);
     TCTab tab;
     BuildTable(tab, Carbons(n, {}));
-    const int bonds = static_cast<int>(rng() % (2 * n + 1));
+    const int bonds = large ? n + n / 4 + static_cast<int>(rng() % (n / 4 + 1))
+                            : static_cast<int>(rng() % (2 * n + 1));
     for (int k = 0; k < bonds; ++k) {
       const int a = 1 + static_cast<int>(rng() % n);
       const int b = 1 + static_cast<int>(rng() % n);
@@ -372,6 +376,45 @@ TEST(Rings, AgreesWithTheLiteralSearch) {
     ASSERT_EQ(tab.FindSSSR(mine), ref.SSSR(literal));
     ASSERT_EQ(Rings(mine), Rings(literal));
     ASSERT_EQ(FlagsSet(tab), "");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Tables far denser than any molecule: every atom with ten partners at
+// random, on both sides or on one. The searches end, give rings over listed
+// bonds, and leave AtFlag 0.
+TEST(Rings, DenseTablesFinish) {
+  std::mt19937 rng(63);
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    TCTab tab;
+    BuildTable(tab, Carbons(ixo::MaxAtomsInCTab, {}));
+    for (int i = 1; i <= tab.NAtoms(); ++i)
+      for (int k = 1; k <= ixo::MaxConnPerAtom; ++k) {
+        const int p = 1 + static_cast<int>(rng() % ixo::MaxAtomsInCTab);
+        if (round % 2 == 0)
+          tab.MakeConnection(i, p, 1);
+        else
+          tab.SetConnTo(i, k, static_cast<std::uint8_t>(p));
+      }
+    RingListType list;
+    const int n = tab.FindSSSR(list);
+    EXPECT_GT(n, 0);
+    for (int r = 1; r <= n; ++r) {
+      const RingType& ring = list.RList[r];
+      for (int j = 1; j <= ring.RingSize; ++j) {
+        const int a = ring.AtList[j];
+        const int b = ring.AtList[j % ring.RingSize + 1];
+        bool listed = false;
+        for (int k = 1; k <= ixo::MaxConnPerAtom; ++k) listed = listed || tab.GetConnTo(a, k) == b;
+        EXPECT_TRUE(listed) << a << "-" << b;
+      }
+    }
+    EXPECT_EQ(tab.CalcAttributes(), n);
+    EXPECT_EQ(FlagsSet(tab), "");
   }
 }
 
