@@ -59,13 +59,33 @@ std::int8_t ChargeFromCode(std::int64_t Code) {
 }
 
 std::uint8_t MassFromDiff(std::uint8_t AtNum, std::int64_t Diff) {
-  const auto nominal = static_cast<std::uint64_t>(IntAtWeight(AtNum));
-  return static_cast<std::uint8_t>(nominal + static_cast<std::uint64_t>(Diff));
+  // The readers take one mass per atom: the nominal masses of all byte
+  // values, looked up once.
+  struct TNominal {
+    std::uint8_t Mass[256] = {};
+    TNominal() {
+      for (int z = 0; z < 256; ++z) Mass[z] = static_cast<std::uint8_t>(IntAtWeight(z));
+    }
+  };
+  static const TNominal nominal;
+  return static_cast<std::uint8_t>(nominal.Mass[AtNum] + static_cast<std::uint64_t>(Diff));
 }
 
 std::uint8_t AtNumFromSymbol(std::string_view Field) {
   return static_cast<std::uint8_t>(AtomicNumber(TrimBlanks(Field)));
 }
+
+namespace {
+// RoundHalfEven for 0 <= x <= 32767 (or -0, from a file's -0.0000), without
+// a call: adding 2^52 leaves no bits for a fraction, so the sum is rounded to
+// a whole number the way the processor rounds, halves to even unless the
+// host changed the mode, which nearbyint follows too. The sign is put back
+// so that -0 stays -0, as nearbyint leaves it.
+inline double RoundWhole(double x) {
+  constexpr double kTwo52 = 4503599627370496.0;
+  return std::copysign((x + kTwo52) - kTwo52, x);
+}
+}  // namespace
 
 void FitCoordinates(const TCoordWork& W, int N, TFixedArray<CTElem, 1, MaxAtomsInCTab>& Atoms) {
   if (N < 1) return;
@@ -95,7 +115,7 @@ void FitCoordinates(const TCoordWork& W, int N, TFixedArray<CTElem, 1, MaxAtomsI
       // The clamp above keeps t within range up to rounding; make sure of it.
       if (!(t >= 0.0)) t = 0.0;
       if (t > 32767.0) t = 32767.0;
-      Atoms[i + 1].Coords[d + 1] = static_cast<float>(RoundHalfEven(t));
+      Atoms[i + 1].Coords[d + 1] = static_cast<float>(RoundWhole(t));
     }
 }
 
@@ -132,36 +152,6 @@ TPropLineKind ClassifyPropLine(std::string_view Line) {
     default:
       return plkEnd;
   }
-}
-
-TBondVerdict JudgeBond(TBondSource Source, std::int64_t AtIx, std::int64_t Partner,
-                       std::int64_t Type, std::int64_t N) {
-  TBondVerdict v;
-  if (Source == bsListSlot && Partner == 0) return v;
-  v.Type = static_cast<std::uint8_t>(Type >= 1 && Type <= 4 ? Type : 1);
-  v.Fault = v.Type != Type;
-  const bool said = Source == bsListSlot;  // a list names every partner on purpose
-  if (AtIx < 1 || Partner < 1) {
-    v.Fault = v.Fault || said;
-  } else if (AtIx > N || Partner > N) {
-    v.Fault = true;
-  } else if (AtIx == Partner) {
-    v.Fault = v.Fault || said;
-  } else {
-    v.Enter = true;
-  }
-  return v;
-}
-
-bool EnterBondLine(TCTab& Tab, TBondsEntered& Entered, std::int64_t N, std::int64_t A1,
-                   std::int64_t A2, std::int64_t T) {
-  const TBondVerdict v = JudgeBond(bsMDLLine, A1, A2, T, N);
-  if (!v.Enter) return !v.Fault;
-  const auto a1 = static_cast<int>(A1), a2 = static_cast<int>(A2);
-  if (!HasRoomFor(TCTabAccess::Atoms(Tab)[a1], a2)) return false;
-  Tab.EnterConn(a1, a2, v.Type);
-  Entered.Add(a1, a2);
-  return !v.Fault;
 }
 
 void TPropsApplier::Apply(std::string_view Line) {

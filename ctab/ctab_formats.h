@@ -39,6 +39,54 @@ std::int64_t LenientInt(std::string_view s);
 // digits, fraction, exponent); 0 when there is none.
 double LenientReal(std::string_view s);
 
+// In-place scanners for the plain words that make up nearly every atom and
+// bond line. Each takes the word at p (blanks already skipped) and returns
+// the end of it, or nullptr when the word has any other form; the caller
+// then takes the general way, which gives the same value for every word the
+// scanners accept.
+inline const char* SkipBlanks(const char* p, const char* End) {
+  while (p != End && IsBlank(*p)) ++p;
+  return p;
+}
+inline bool IsDigitChar(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// [sign] digits [. digits] with 1 to 15 digits, ending at a blank or the end
+// of the line. The value is the exact integer of the digits divided by an
+// exact power of ten, so correctly rounded, as ScanPlainDecimal gives it.
+inline const char* ScanDecimalWord(const char* p, const char* End, double& v) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool neg = p != End && *p == '-';
+  if (p != End && (*p == '-' || *p == '+')) ++p;
+  std::uint64_t m = 0;  // may wrap for a long word, which is refused below
+  const char* whole = p;
+  while (p != End && IsDigitChar(*p)) m = m * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  auto digits = p - whole;
+  std::ptrdiff_t frac = 0;
+  if (p != End && *p == '.') {
+    const char* f = ++p;
+    while (p != End && IsDigitChar(*p)) m = m * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    frac = p - f;
+    digits += frac;
+  }
+  if (digits == 0 || digits > 15 || (p != End && !IsBlank(*p))) return nullptr;
+  const double r = static_cast<double>(m) / kPow10[frac];
+  v = neg ? -r : r;
+  return p;
+}
+
+// [sign] 1 to 9 digits, ending at a blank or the end of the line.
+inline const char* ScanIntWord(const char* p, const char* End, std::int32_t& v) {
+  const bool neg = p != End && *p == '-';
+  if (p != End && (*p == '-' || *p == '+')) ++p;
+  const char* first = p;
+  std::int32_t r = 0;
+  while (p != End && IsDigitChar(*p) && p - first < 9) r = r * 10 + (*p++ - '0');
+  if (p == first || (p != End && !IsBlank(*p))) return nullptr;
+  v = neg ? -r : r;
+  return p;
+}
+
 // Splits free-format words off a line, as the free-format reads of a text
 // file would, but without crossing the line end.
 class TWordReader {
@@ -52,9 +100,9 @@ class TWordReader {
     while (FPos < n && !IsBlank(FLine[FPos])) ++FPos;
     return FLine.substr(start, FPos - start);
   }
-  // The next word as a number, read in one pass for the plain numbers of the
-  // blocks; false when the word is no number. Word receives the word; an
-  // empty word (the end of the line) gives 0.
+  // The next word as a number, read in place for the plain numbers of the
+  // blocks (ScanDecimalWord, ScanIntWord); false when the word is no number. Word receives the
+  // word; an empty word (the end of the line) gives 0.
   bool NextReal(double& v, std::string_view& Word);
   bool NextInt(std::int32_t& v, std::string_view& Word);
   // The next Count characters of the line, not skipping anything.
@@ -89,26 +137,27 @@ inline bool WordToInt(std::string_view w, std::int32_t& v) {
 }
 
 inline bool TWordReader::NextReal(double& v, std::string_view& Word) {
-  // Plain decimals, the bulk of the blocks, are parsed where they stand.
-  const std::size_t n = FLine.size();
-  const char* p = FLine.data();
-  std::size_t i = FPos;
-  while (i < n && IsBlank(p[i])) ++i;
-  double r = 0.0;
-  const char* e = ScanPlainDecimal(p + i, p + n, r);
-  if (e != nullptr && (e == p + n || IsBlank(*e))) {
-    const auto end = static_cast<std::size_t>(e - p);
-    Word = FLine.substr(i, end - i);
-    FPos = end;
-    v = r;
+  const char* line = FLine.data();
+  const char* end = line + FLine.size();
+  const char* start = SkipBlanks(line + FPos, end);
+  if (const char* e = ScanDecimalWord(start, end, v)) {
+    Word = std::string_view(start, static_cast<std::size_t>(e - start));
+    FPos = static_cast<std::size_t>(e - line);
     return true;
   }
-  FPos = i;
   Word = Next();
   return WordToReal(Word, v);
 }
 
 inline bool TWordReader::NextInt(std::int32_t& v, std::string_view& Word) {
+  const char* line = FLine.data();
+  const char* end = line + FLine.size();
+  const char* start = SkipBlanks(line + FPos, end);
+  if (const char* e = ScanIntWord(start, end, v)) {
+    Word = std::string_view(start, static_cast<std::size_t>(e - start));
+    FPos = static_cast<std::size_t>(e - line);
+    return true;
+  }
   Word = Next();
   return WordToInt(Word, v);
 }
@@ -285,15 +334,39 @@ struct TBondVerdict {
 //    purpose, a negative partner or the atom itself is a fault.
 // Whether the bond fits into both lists is told when the bonds are completed
 // (TCTabAccess::CompleteBonds).
-TBondVerdict JudgeBond(TBondSource Source, std::int64_t AtIx, std::int64_t Partner,
-                       std::int64_t Type, std::int64_t N);
+inline TBondVerdict JudgeBond(TBondSource Source, std::int64_t AtIx, std::int64_t Partner,
+                              std::int64_t Type, std::int64_t N) {
+  TBondVerdict v;
+  if (Source == bsListSlot && Partner == 0) return v;
+  v.Type = static_cast<std::uint8_t>(Type >= 1 && Type <= 4 ? Type : 1);
+  v.Fault = v.Type != Type;
+  const bool said = Source == bsListSlot;  // a list names every partner on purpose
+  if (AtIx < 1 || Partner < 1) {
+    v.Fault = v.Fault || said;
+  } else if (AtIx > N || Partner > N) {
+    v.Fault = true;
+  } else if (AtIx == Partner) {
+    v.Fault = v.Fault || said;
+  } else {
+    v.Enter = true;
+  }
+  return v;
+}
 
 // Enters one bond line of an MDL bond block (atoms A1 and A2 of a table of
 // N atoms, type T) on the side of A1, noting it in Entered; false when the
 // line is a fault of the file, a line whose first atom has no room left
 // included.
-bool EnterBondLine(TCTab& Tab, TBondsEntered& Entered, std::int64_t N, std::int64_t A1,
-                   std::int64_t A2, std::int64_t T);
+inline bool EnterBondLine(TCTab& Tab, TBondsEntered& Entered, std::int64_t N, std::int64_t A1,
+                          std::int64_t A2, std::int64_t T) {
+  const TBondVerdict v = JudgeBond(bsMDLLine, A1, A2, T, N);
+  if (!v.Enter) return !v.Fault;
+  const auto a1 = static_cast<int>(A1), a2 = static_cast<int>(A2);
+  if (!HasRoomFor(TCTabAccess::Atoms(Tab)[a1], a2)) return false;
+  Tab.EnterConn(a1, a2, v.Type);
+  Entered.Add(a1, a2);
+  return !v.Fault;
+}
 
 }  // namespace ctabio
 

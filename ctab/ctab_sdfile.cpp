@@ -38,6 +38,85 @@ int PropTagIndex(std::string_view Tag) {
   return -1;
 }
 
+// Atom and bond lines in the published column layout are taken by their
+// columns where that gives exactly what reading word by word gives: each
+// field right-aligned, with a blank before it. Any other line (free format,
+// wide numbers, other precisions, words that are no numbers) is read word
+// by word.
+
+// A field of Width columns at f: a blank, blanks, an optional minus sign and
+// digits up to its last column. Value and digits count receive the number.
+bool ColumnDigits(const char* f, int Width, std::uint64_t& Value, bool& Negative) {
+  if (f[0] != ' ' || !IsDigitChar(f[Width - 1])) return false;
+  const char* q = f + Width - 1;
+  std::uint64_t v = 0, scale = 1;
+  while (IsDigitChar(*q)) {
+    v += static_cast<std::uint64_t>(*q - '0') * scale;
+    scale *= 10;
+    --q;
+  }
+  Negative = *q == '-';
+  if (Negative) --q;
+  for (; q > f; --q)
+    if (*q != ' ') return false;
+  Value = v;
+  return true;
+}
+
+// A coordinate written with four decimals in ten columns ("%10.4f"): the
+// digits before the point as a field of five columns, then the point and
+// four digits. The value is that of ScanDecimalWord: all digits as one
+// integer divided by 10^4.
+bool ColumnCoordinate(const char* f, double& v) {
+  if (f[5] != '.' || !IsDigitChar(f[6]) || !IsDigitChar(f[7]) || !IsDigitChar(f[8]) ||
+      !IsDigitChar(f[9]))
+    return false;
+  std::uint64_t whole = 0;
+  bool neg = false;
+  if (!ColumnDigits(f, 5, whole, neg)) return false;
+  const std::uint64_t frac = static_cast<std::uint64_t>(((f[6] - '0') * 10 + (f[7] - '0')) * 100 +
+                                                        (f[8] - '0') * 10 + (f[9] - '0'));
+  const double r = static_cast<double>(whole * 10000 + frac) / 1e4;
+  v = neg ? -r : r;
+  return true;
+}
+
+// A whole number in Width columns (at most nine digits).
+bool ColumnInt(const char* f, int Width, std::int32_t& v) {
+  std::uint64_t u = 0;
+  bool neg = false;
+  if (!ColumnDigits(f, Width, u, neg) || u > 999999999) return false;
+  v = neg ? -static_cast<std::int32_t>(u) : static_cast<std::int32_t>(u);
+  return true;
+}
+
+// The fields of an atom line.
+struct TAtomFields {
+  double Xyz[3];
+  std::string_view Symbol;
+  std::int32_t MassDiff, ChargeCode;
+};
+
+// x, y and z in columns 1-30, the symbol field in columns 31-33, the mass
+// difference in 34-36 (after the symbol's third column, a blank) and the
+// charge code in 37-39, followed by a blank or the line end.
+bool ColumnAtomLine(std::string_view Line, TAtomFields& A) {
+  if (Line.size() < 39 || (Line.size() > 39 && Line[39] != ' ') || Line[30] != ' ') return false;
+  const char* p = Line.data();
+  if (!ColumnCoordinate(p, A.Xyz[0]) || !ColumnCoordinate(p + 10, A.Xyz[1]) ||
+      !ColumnCoordinate(p + 20, A.Xyz[2]))
+    return false;
+  A.Symbol = Line.substr(30, 3);
+  return ColumnInt(p + 33, 3, A.MassDiff) && ColumnInt(p + 36, 3, A.ChargeCode);
+}
+
+// Three fields of three columns, followed by a blank or the line end.
+bool ColumnBondLine(std::string_view Line, std::int32_t (&V)[3]) {
+  if (Line.size() < 9 || (Line.size() > 9 && Line[9] != ' ')) return false;
+  const char* p = Line.data();
+  return ColumnInt(p, 3, V[0]) && ColumnInt(p + 3, 3, V[1]) && ColumnInt(p + 6, 3, V[2]);
+}
+
 // A copy of a line that outlives the reads after it; lines of the usual
 // length are held in place, without allocating.
 class TLineCopy {
@@ -69,6 +148,7 @@ class TSDRecord {
   bool Accepted() const { return FN >= 1 && FN <= MaxAtomsInCTab; }
   bool ReadHeader();
   bool ReadAtomBlock();
+  bool WordAtomLine(std::int64_t LineNr, TAtomFields& A);
   bool ReadBondBlock();
   bool NextBlockLine();
   void NoNumber(std::int64_t LineNr, std::string_view Word, bool Integer);
@@ -158,52 +238,60 @@ void TSDRecord::NoNumber(std::int64_t LineNr, std::string_view Word, bool Intege
   FBadInteger = Integer;
 }
 
-// The atom lines, word by word: x, y, z, the three characters after z (the
-// symbol field), the mass difference and the charge code; the rest of a line
-// is passed over. False when the block ends early.
+// The atom lines, by columns or word by word. False when the block ends
+// early.
 bool TSDRecord::ReadAtomBlock() {
   auto& atoms = TCTabAccess::Atoms(FTab);
   while (FGot < FN) {
     const std::int64_t lineNr = FFile.LineNumber();
     if (!NextBlockLine()) break;
     ++FGot;
-    TWordReader r(FLine);
-    double xyz[3];
-    std::string_view w;
-    if (!r.NextReal(xyz[0], w) || !r.NextReal(xyz[1], w) || !r.NextReal(xyz[2], w)) {
-      NoNumber(lineNr, w, false);
-      break;
-    }
-    const std::string_view sym = r.Chars(3);
-    std::int32_t diff = 0, code = 0;
-    if (!r.NextInt(diff, w) || !r.NextInt(code, w)) {
-      NoNumber(lineNr, w, true);
-      break;
-    }
-    for (int d = 0; d < 3; ++d) FWork.Set(FGot, d, xyz[d]);
+    TAtomFields f;
+    if (!ColumnAtomLine(FLine, f) && !WordAtomLine(lineNr, f)) break;
+    for (int d = 0; d < 3; ++d) FWork.Set(FGot, d, f.Xyz[d]);
     CTElem& a = atoms[FGot];
-    a.AtNum = AtNumFromSymbol(sym);
-    a.AtWeight = MassFromDiff(a.AtNum, diff);
-    a.Charge = ChargeFromCode(code);
+    a.AtNum = AtNumFromSymbol(f.Symbol);
+    a.AtWeight = MassFromDiff(a.AtNum, f.MassDiff);
+    a.Charge = ChargeFromCode(f.ChargeCode);
   }
   TCTabAccess::SetCount(FTab, FGot);
   return FGot == FN && FBadLine == 0;
 }
 
-// The bond lines, word by word: first atom, second atom, bond type. False
-// when the block ends early.
+// An atom line word by word: x, y, z, the three characters after z (the
+// symbol field), the mass difference and the charge code; the rest of the
+// line is passed over. False, with the word kept, at a word that is no number.
+bool TSDRecord::WordAtomLine(std::int64_t LineNr, TAtomFields& A) {
+  TWordReader r(FLine);
+  std::string_view w;
+  if (!r.NextReal(A.Xyz[0], w) || !r.NextReal(A.Xyz[1], w) || !r.NextReal(A.Xyz[2], w)) {
+    NoNumber(LineNr, w, false);
+    return false;
+  }
+  A.Symbol = r.Chars(3);
+  if (!r.NextInt(A.MassDiff, w) || !r.NextInt(A.ChargeCode, w)) {
+    NoNumber(LineNr, w, true);
+    return false;
+  }
+  return true;
+}
+
+// The bond lines, by columns or word by word: first atom, second atom, bond
+// type. False when the block ends early.
 bool TSDRecord::ReadBondBlock() {
   std::int64_t bonds = 0;
   while (bonds < FM) {
     const std::int64_t lineNr = FFile.LineNumber();
     if (!NextBlockLine()) break;
     ++bonds;
-    TWordReader r(FLine);
     std::int32_t v[3] = {0, 0, 0};
-    std::string_view w;
-    if (!r.NextInt(v[0], w) || !r.NextInt(v[1], w) || !r.NextInt(v[2], w)) {
-      NoNumber(lineNr, w, true);
-      return false;
+    if (!ColumnBondLine(FLine, v)) {
+      TWordReader r(FLine);
+      std::string_view w;
+      if (!r.NextInt(v[0], w) || !r.NextInt(v[1], w) || !r.NextInt(v[2], w)) {
+        NoNumber(lineNr, w, true);
+        return false;
+      }
     }
     if (!EnterBondLine(FTab, FEntered, FN, v[0], v[1], v[2])) FOk = false;
   }

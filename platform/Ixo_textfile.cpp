@@ -10,6 +10,25 @@ constexpr std::size_t kBlock = 1 << 16;
 constexpr std::size_t kFlushAt = 1 << 16;
 
 inline bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The first CR or LF in [p, end), or end. Each window of the text is
+// searched for an LF with memchr, which scans many bytes a step, and for a
+// CR only before that LF; the window keeps files with CR line ends (and no
+// LF at all) from being searched to their end for every line.
+inline const char* FindLineEnd(const char* p, const char* end) {
+  constexpr std::size_t kWindow = 256;
+  while (p != end) {
+    const std::size_t n = std::min(kWindow, static_cast<std::size_t>(end - p));
+    const auto* lf = static_cast<const char*>(std::memchr(p, '\n', n));
+    const char* stop = lf != nullptr ? lf : p + n;
+    const auto* cr =
+        static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(stop - p)));
+    if (cr != nullptr) return cr;
+    if (lf != nullptr) return lf;
+    p += n;
+  }
+  return end;
+}
 }  // namespace
 
 TTextFile::~TTextFile() {
@@ -146,6 +165,20 @@ bool TTextFile::Eoln() {
 }
 
 bool TTextFile::ReadLine(std::string_view& Line) {
+  // The common case first: the line and its end lie in the buffer. (Only an
+  // open input has buffered bytes.)
+  if (FPos < FEnd) {
+    const char* start = FData + FPos;
+    const char* end = FData + FEnd;
+    const char* p = FindLineEnd(start, end);
+    if (p != end && (*p == '\n' || p + 1 != end)) {
+      const auto len = static_cast<std::size_t>(p - start);
+      Line = std::string_view(start, len);
+      FPos += len + (*p == '\r' && p[1] == '\n' ? 2 : 1);
+      ++FLine;
+      return true;
+    }
+  }
   ThrowIfNotReading();
   if (Peek() < 0) {
     Line = {};
@@ -155,9 +188,8 @@ bool TTextFile::ReadLine(std::string_view& Line) {
   for (;;) {
     const char* start = FData + FPos;
     const std::size_t avail = FEnd - FPos;
-    const char* p = start + scanned;
     const char* end = start + avail;
-    while (p != end && *p != '\n' && *p != '\r') ++p;
+    const char* p = FindLineEnd(start + scanned, end);
     if (p != end) {
       const std::size_t len = static_cast<std::size_t>(p - start);
       std::size_t skip = 1;

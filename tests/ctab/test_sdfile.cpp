@@ -283,3 +283,44 @@ TEST(MDLReaders, EveryReaderWalksThePropertiesBlockAlike) {
 }
 
 }  // namespace
+
+namespace {
+
+// Atom lines in the column layout are taken by columns only where that reads
+// what word-by-word reading reads; lines that merely look like the layout
+// read word by word, errors included.
+TEST(SDFile, ColumnLayoutAndWordsAgree) {
+  struct Case {
+    const char* what;
+    const char* atom;  // the second atom's line; the first is C at 0,0,0
+    bool throws;
+    int atNum, weight, charge;
+    float x;  // of the second atom after the fit
+  } cases[] = {
+      {"column layout", "    2.0000   -0.0000    0.0000 Cl  0  0  0  0", false, 17, 35, 0, 800},
+      {"mass difference and charge code", "    1.0000    0.0000    0.0000 C  -1  5", false, 6, 11,
+       -1, 800},
+      {"no blank after the charge code", "    1.0000    0.0000    0.0000 N   0  3x", true, 0, 0, 0,
+       0},
+      {"coordinates that touch", "   -1.0000-1234.5678    0.0000 O   0  0", true, 0, 0, 0, 0},
+      {"three-letter symbol runs into the mass field", "    1.0000    0.0000    0.0000 Xyz 0  0",
+       true, 0, 0, 0, 0},
+      {"five decimals", "    1.00000    0.0000    0.0000 O   0  0", false, 8, 16, 0, 800},
+      {"short line", "1 0 0 O   0  0", false, 8, 16, 0, 800},
+  };
+  for (const Case& c : cases) {
+    SDReader sd(MolHeader("x") + CountsLine(2, 0) + AtomLine(0, 0, 0, "C") + c.atom +
+                "\nM  END\n$$$$\n");
+    if (c.throws) {
+      EXPECT_THROW(sd.Read(), EInOutError) << c.what;
+      continue;
+    }
+    EXPECT_TRUE(sd.Read()) << c.what;
+    EXPECT_EQ(sd.Tab.GetAtNum(2), c.atNum) << c.what;
+    EXPECT_EQ(sd.Tab.GetAtWeight(2), c.weight) << c.what;
+    EXPECT_EQ(sd.Tab.GetCharge(2), c.charge) << c.what;
+    EXPECT_EQ(sd.Tab.GetCoords(2, 1), c.x) << c.what;
+  }
+}
+
+}  // namespace
