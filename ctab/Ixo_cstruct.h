@@ -417,6 +417,10 @@ class TCTab : public TComponent {
   // larger of the two factors, and lowered where a coordinate would pass
   // 32767). Charges and isotopes of "M  CHG" and "M  ISO" lines are applied;
   // a record's charge lines supersede the charge codes of its atom block.
+  // Every MDL reader walks the properties block alike: the line after an
+  // alias ("A  ") or group ("G  ") line is that property's text and is
+  // stepped over, and the block ends at "M  END" or at the first line that
+  // is no property line.
   // The result is false for a rejected atom count (the table is left as it
   // was), a record that ends before its promised atom and bond lines (the
   // lines read are kept), a bond type outside 1..4 (stored as single), a bond
