@@ -17,7 +17,7 @@
 #include <string>
 
 #include "Ixo_cstruct.h"
-#include "ctab_invariants.h"
+#include "fuzz_checks.h"
 
 namespace {
 
@@ -173,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tab.CalcChemMolWeight();
   CheckUnchanged(tab, before, "formula");
   if (complete) {
-    const std::string msg = ixochem_test::CheckCTabInvariants(tab, true);
+    const std::string msg = fuzz_formats::TableFault(tab, true);
     if (!msg.empty()) Fail(msg);
   }
   return 0;
