@@ -130,6 +130,53 @@ using TProps = TFixedArray<TPropRec, 1, MaxSDProps>;
 // compared with them.
 extern const char* const SDPropTags[MaxSDProps];
 
+// ---------------------------------------------------------------------------
+// Structure search and classification: search modes and functional groups
+// ---------------------------------------------------------------------------
+
+// Search modes a host may keep with its queries. No operation of the table
+// takes or returns one; SearchSubStruc has the single switch CompareBonds.
+enum SSSMode : std::uint8_t { smSkeleton, smAtoms, smBonds, smAtomAndBonds };
+
+// The bond classes and functional groups that TCTab::FragmentCount counts.
+enum FrgType : std::uint8_t {
+  NSglBnd,   // single bonds
+  NCCSgl,    // carbon-carbon single bonds
+  NDblBnd,   // double bonds
+  NCCDbl,    // carbon-carbon double bonds
+  NTrplBnd,  // triple bonds
+  NCCTrpl,   // carbon-carbon triple bonds
+  NAroBnd,   // aromatic bonds
+  NBranch,   // atoms with more than two neighbours
+  XCnt,      // chlorine and bromine atoms
+  COOH,      // carboxylic acid carbons
+  COO,       // ester carbons
+  NO2,       // nitro nitrogens
+  AnyCO,     // carbonyl carbons
+  AroCl,     // chlorine on an atom with an aromatic bond
+  AroBr,     // bromine on an atom with an aromatic bond
+  AnyOH,     // hydroxy oxygens
+  PhOH,      // phenolic oxygens
+  NH2,       // primary amine nitrogens
+  NHR,       // secondary amine nitrogens
+  NR2,       // tertiary amine nitrogens
+  NCON,      // urea carbons
+  CN,        // nitrile carbons
+  CONR2,     // amide carbons
+  CHO,       // aldehyde carbons
+  COX,       // acyl halide carbons
+  AnySO,     // sulfur with a double-bonded oxygen
+  OCH3,      // oxygens carrying a methyl group
+  NO,        // nitroso nitrogens
+  NNH2       // hydrazine ends
+};
+constexpr int FrgTypeCount = 29;
+
+// Readable text of an atom-centred fragment code of TCTab::FragmentCode: the
+// central element, then per neighbour its bond character ("1", "2", "3",
+// "4" for aromatic) and its element; "ERROR" for a negative code.
+std::string FragmentStr(std::int32_t Code);
+
 class TCTab : public TComponent {
  public:
   // ---------------------------------------------------------------------
@@ -514,6 +561,58 @@ class TCTab : public TComponent {
   // table (and no more atoms in all). Counts up to 30 elements.
   bool SumForContained(const TCTab& CTabSmall) const;
 
+  // ---------------------------------------------------------------------
+  // Substructure search, atom templates, functional groups. None of these
+  // changes the table.
+  // ---------------------------------------------------------------------
+
+  // True when the query CTabSmall occurs in this table. Atoms match on their
+  // element, on the topology bits (every Attrib bit of the query atom set on
+  // the target atom; a query atom with Attrib 0 carries no condition; the
+  // search reads Attrib as the caller left it) and on the bond count (the
+  // target atom has at least as many); with CompareBonds the bond walked into
+  // a query atom must have the type of the bond walked into its target atom.
+  // Charges, mass numbers and coordinates play no part.
+  //
+  // After a true result MatchedAtoms holds 1 for the target atoms of the
+  // match found (possibly with atoms of arrangements abandoned on the way);
+  // after false it holds what the last start atom left and is untouched
+  // when the element counts or the ring counts already rule the query out, or
+  // when the query has no atoms. Ring counts are taken fragment by fragment,
+  // so a salt drawn as separate ions keeps its rings.
+  //
+  // Every step of the walk appends four lines to the trace file named by
+  // TraceFileName (see there). An error opening or writing it propagates as
+  // EInOutError.
+  bool SearchSubStruc(const TCTab& CTabSmall, AtFlagType& MatchedAtoms, bool CompareBonds) const;
+  // The search trace: "substrct.txt" in the current directory by default,
+  // opened once per search and appended to, never emptied. An empty name
+  // writes no trace at all.
+  const std::string& TraceFileName() const { return FTraceFileName; }
+  void SetTraceFileName(const std::string& v) { FTraceFileName = v; }
+
+  // Lists the atoms that fit a template, in ascending order (the other
+  // entries of AtList 0). An > 0: the element must be An; An < 0: any element
+  // but -An; 0: any. Nb the same for the bond count. Every non-zero entry of
+  // TypB names a bond type the atom must have at least once.
+  void MatchAtomTemplate(std::int8_t An, std::int8_t Nb, const BondListType& TypB,
+                         AtListType& AtomsMatched) const;
+
+  // Occurrences of a bond class or functional group; 0 for a value outside
+  // the enumeration. The rules look only at elements, neighbour counts, bond
+  // types and (for nitro) the charge of the atoms drawn; implicit hydrogens
+  // are not neighbours.
+  std::int32_t FragmentCount(FrgType FrgCode) const;
+  // Canonical code of the atom-centred fragment of atom AtIx: bits 0..3 the
+  // fragment element index of the atom, then one six-bit field per
+  // neighbour, largest first (bond type mod 4 plus four times the
+  // neighbour's element index). -1 when the atom or a neighbour is of an
+  // element outside the fragment table (H B C N O F Si P S Cl As Br Sn I and
+  // 0), or when AtIx names no atom; -2 for more than four neighbours.
+  // NOuterBonds receives the bonds that leave the fragment (0 for -1 at the
+  // atom itself).
+  std::int32_t FragmentCode(std::int32_t AtIx, std::int32_t& NOuterBonds) const;
+
  private:
   // The library's own units reach the fields through this one accessor
   // (ctab_access.h, not installed).
@@ -545,6 +644,8 @@ class TCTab : public TComponent {
   std::int32_t FCASNr = 0;
   CoordUnitType FCoordUnit = cuUnknown;
   TFixedArray<CTElem, 1, MaxAtomsInCTab> FAtomEntries{};
+  // Where SearchSubStruc writes its trace; empty for none.
+  std::string FTraceFileName = "substrct.txt";
 };
 
 }  // namespace ixo

@@ -14,9 +14,9 @@ std::string BoolToStr(bool b, int Style) {
     case 0:
       return b ? "1" : "0";
     case 1:
-      return b ? "true" : "false";
-    case 2:
       return b ? "TRUE" : "FALSE";
+    case 2:
+      return b ? "true" : "false";
     default:
       return b ? "T" : "F";
   }

@@ -181,8 +181,10 @@ TEST(Random, DrawsSpreadEvenlyOverTheRange) {
 TEST(Strings, StripBoolCase) {
   EXPECT_EQ(StripLTBlanks("  50-00-0 \t"), "50-00-0");
   EXPECT_EQ(StripLTBlanks("   "), "");
-  EXPECT_EQ(BoolToStr(true, 1), "true");
-  EXPECT_EQ(BoolToStr(false, 1), "false");
+  EXPECT_EQ(BoolToStr(true, 1), "TRUE");
+  EXPECT_EQ(BoolToStr(false, 1), "FALSE");
+  EXPECT_EQ(BoolToStr(true, 2), "true");
+  EXPECT_EQ(BoolToStr(false, 0), "0");
   EXPECT_EQ(LowerCase("AbC\xC4"), "abc\xC4");
   EXPECT_EQ(UpperCase("abc1"), "ABC1");
 }
