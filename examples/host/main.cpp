@@ -174,6 +174,55 @@ void ReportLargeSDFile(const std::string& path) {
       secs > 0 ? static_cast<double>(records) / secs : 0.0);
 }
 
+// ------------------------------------------------------ search and groups
+// Per sample record: the functional-group counts that are not 0 and whether
+// a benzene ring occurs, drawn either with alternating single and double
+// bonds or with aromatic bonds.
+void BuildBenzene(ixo::TCTab& query, bool aromatic) {
+  for (int i = 1; i <= 6; ++i) {
+    ixo::CTElem e;
+    e.AtNum = 6;
+    query.AddAtom(e);
+  }
+  for (int i = 1; i <= 6; ++i)
+    query.MakeConnection(i, i % 6 + 1, static_cast<std::uint8_t>(aromatic ? 4 : 2 - i % 2));
+}
+
+void ReportGroups(const Options& opt) {
+  static const char* const groupNames[ixo::FrgTypeCount] = {
+      "NSglBnd", "NCCSgl", "NDblBnd", "NCCDbl", "NTrplBnd", "NCCTrpl", "NAroBnd", "NBranch",
+      "XCnt",    "COOH",   "COO",     "NO2",    "AnyCO",    "AroCl",   "AroBr",   "AnyOH",
+      "PhOH",    "NH2",    "NHR",     "NR2",    "NCON",     "CN",      "CONR2",   "CHO",
+      "COX",     "AnySO",  "OCH3",    "NO",     "NNH2"};
+  std::printf("\nfunctional groups and benzene rings in %s/sample.sdf:\n", opt.DataDir.c_str());
+  ixo::TTextFile f;
+  try {
+    f.OpenRead(opt.DataDir + "/sample.sdf");
+  } catch (const ixo::EInOutError& e) {
+    std::printf("  %s\n", e.what());
+    return;
+  }
+  ixo::TCTab kekule, aromatic, tab;
+  BuildBenzene(kekule, false);
+  BuildBenzene(aromatic, true);
+  tab.SetTraceFileName("");  // no search trace in the working directory
+  ixo::TProps props;
+  while (!f.Eof()) {
+    if (!tab.ReadFromMDLSDFile(f, props)) continue;
+    tab.CalcAttributes();
+    ixo::AtFlagType matched;
+    const bool benzene =
+        tab.SearchSubStruc(kekule, matched, true) || tab.SearchSubStruc(aromatic, matched, true);
+    std::printf("  %-15s benzene ring %-3s", tab.StrucName().c_str(), benzene ? "yes" : "no");
+    for (int g = 0; g < ixo::FrgTypeCount; ++g) {
+      const std::int32_t n = tab.FragmentCount(static_cast<ixo::FrgType>(g));
+      if (n != 0) std::printf(" %s %d", groupNames[g], n);
+    }
+    std::printf("\n");
+  }
+}
+// -------------------------------------------------- end search and groups
+
 // ---------------------------------------------------------------- display
 #ifdef IXOCHEM_HOST_DRAWS
 // Every sample molecule in each display mode, as 300 x 200 PNG pictures:
@@ -230,6 +279,7 @@ int main(int argc, char** argv) {
   ReportElements();
   ReportSmallTable();
   ReportSDFile(opt);
+  ReportGroups(opt);  // search and groups
 #ifdef IXOCHEM_HOST_DRAWS
   ReportPictures(opt);
 #endif

@@ -109,12 +109,10 @@ TEST(SubStruc, RingCountIsTakenFragmentByFragment) {
 }
 
 TEST(SubStruc, SingleAtomQueryTakesFirstAtomItsBitsCover) {
-  // C1-O2-C3-C4-O5 with its topology bits set as the attribute calculation
-  // would: O2 a chain atom, O5 a terminal chain atom.
+  // C1-O2-C3-C4-O5: O2 is a chain atom, O5 a terminal one.
   TCTab target, query;
   Build(target, {{6, 8, 6, 6, 8}, {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}}});
-  const std::uint8_t bits[] = {0x41, 0x01, 0x01, 0x01, 0x41};
-  for (int i = 1; i <= 5; ++i) target.SetAttrib(i, bits[i - 1]);
+  target.CalcAttributes();
   target.SetTraceFileName("");
   Build(query, {{8}, {}});
   AtFlagType m;
@@ -186,22 +184,29 @@ TEST(SubStruc, MatchedAtomsMarkTheMatchFound) {
 }
 
 TEST(SubStruc, TopologyBitsOfTheQueryMustBeOnTheTarget) {
-  TCTab ringC, propane, cyclopropane;
+  TCTab ringC, propane, cyclopropane, benzene, toluene;
   Build(ringC, {{6}, {}});
   Build(propane, Chain(3));
   Build(cyclopropane, Ring(3));
-  propane.SetTraceFileName("");
-  cyclopropane.SetTraceFileName("");
-  const std::uint8_t chainBits[] = {0x41, 0x01, 0x41};
-  for (int i = 1; i <= 3; ++i) {
-    propane.SetAttrib(i, chainBits[i - 1]);
-    cyclopropane.SetAttrib(i, ixo::AttribOtherRing | ixo::AttribRingAtom);
+  for (TCTab* t : {&propane, &cyclopropane}) {
+    t->CalcAttributes();
+    t->SetTraceFileName("");
   }
   AtFlagType m;
   EXPECT_TRUE(propane.SearchSubStruc(ringC, m, false));
   ringC.SetAttrib(1, ixo::AttribRingAtom);
   EXPECT_FALSE(propane.SearchSubStruc(ringC, m, false));
   EXPECT_TRUE(cyclopropane.SearchSubStruc(ringC, m, false));
+  // Both tables with their attributes: the six-ring bits of benzene's atoms
+  // are on the ring of toluene, not on its methyl group.
+  Build(benzene, kBenzene);
+  Build(toluene, kToluene);
+  benzene.CalcAttributes();
+  toluene.CalcAttributes();
+  toluene.SetTraceFileName("");
+  ASSERT_TRUE(toluene.SearchSubStruc(benzene, m, true));
+  EXPECT_EQ(Marked(m), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  EXPECT_FALSE(cyclopropane.SearchSubStruc(benzene, m, false));
 }
 
 TEST(SubStruc, ExplicitHydrogensAreAtomsToMatch) {

@@ -1,0 +1,235 @@
+// Substructure screening over the molecule corpus: plain queries (Kekule
+// tables without hydrogens, no topology bits) against every molecule, read
+// and given their attributes beforehand, with the trace off. Figures are
+// per query-molecule pair, next to a baseline that runs only the element
+// count test on every pair. A last run screens the first few hundred
+// molecules again with the trace on (into a temporary file) and fails when
+// any hit or matched atom differs from the run without it.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Ixo_cstruct.h"
+#include "Ixo_system.h"
+#include "Ixo_textfile.h"
+#include "shared_corpus.h"
+
+namespace {
+
+struct TQuerySpec {
+  const char* Name;
+  std::vector<int> Atoms;
+  std::vector<std::vector<int>> Bonds;  // a, b, type
+};
+
+// Kekule benzene ring on atoms 1..6 and what hangs on it.
+std::vector<std::vector<int>> BenzeneBonds() {
+  return {{1, 2, 2}, {2, 3, 1}, {3, 4, 2}, {4, 5, 1}, {5, 6, 2}, {6, 1, 1}};
+}
+std::vector<std::vector<int>> Plus(std::vector<std::vector<int>> b,
+                                   const std::vector<std::vector<int>>& more) {
+  b.insert(b.end(), more.begin(), more.end());
+  return b;
+}
+
+const std::vector<TQuerySpec>& QuerySpecs() {
+  static const std::vector<TQuerySpec> specs = {
+      {"benzene", {6, 6, 6, 6, 6, 6}, BenzeneBonds()},
+      {"pyridine", {7, 6, 6, 6, 6, 6}, BenzeneBonds()},
+      {"thiophene", {16, 6, 6, 6, 6}, {{1, 2, 1}, {2, 3, 2}, {3, 4, 1}, {4, 5, 2}, {5, 1, 1}}},
+      {"furan", {8, 6, 6, 6, 6}, {{1, 2, 1}, {2, 3, 2}, {3, 4, 1}, {4, 5, 2}, {5, 1, 1}}},
+      {"imidazole", {7, 6, 7, 6, 6}, {{1, 2, 1}, {2, 3, 2}, {3, 4, 1}, {4, 5, 2}, {5, 1, 1}}},
+      {"naphthalene",
+       {6, 6, 6, 6, 6, 6, 6, 6, 6, 6},
+       Plus(BenzeneBonds(), {{5, 7, 1}, {7, 8, 2}, {8, 9, 1}, {9, 10, 2}, {10, 6, 1}})},
+      {"indole",
+       {6, 6, 6, 6, 6, 6, 7, 6, 6},
+       Plus(BenzeneBonds(), {{6, 7, 1}, {7, 8, 1}, {8, 9, 2}, {9, 5, 1}})},
+      {"piperidine",
+       {7, 6, 6, 6, 6, 6},
+       {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 6, 1}, {6, 1, 1}}},
+      {"cyclohexane",
+       {6, 6, 6, 6, 6, 6},
+       {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}, {5, 6, 1}, {6, 1, 1}}},
+      {"carboxyl", {6, 8, 8}, {{1, 2, 2}, {1, 3, 1}}},
+      {"ester", {6, 8, 8, 6}, {{1, 2, 2}, {1, 3, 1}, {3, 4, 1}}},
+      {"amide", {6, 8, 7}, {{1, 2, 2}, {1, 3, 1}}},
+      {"urea", {7, 6, 8, 7}, {{1, 2, 1}, {2, 3, 2}, {2, 4, 1}}},
+      {"ketone", {6, 6, 8, 6}, {{1, 2, 1}, {2, 3, 2}, {2, 4, 1}}},
+      {"nitro", {7, 8, 8}, {{1, 2, 2}, {1, 3, 1}}},
+      {"aryl ether", {6, 6, 6, 6, 6, 6, 8, 6}, Plus(BenzeneBonds(), {{1, 7, 1}, {7, 8, 1}})},
+      {"aniline", {6, 6, 6, 6, 6, 6, 7}, Plus(BenzeneBonds(), {{1, 7, 1}})},
+      {"chlorobenzene", {6, 6, 6, 6, 6, 6, 17}, Plus(BenzeneBonds(), {{1, 7, 1}})},
+      {"bromobenzene", {6, 6, 6, 6, 6, 6, 35}, Plus(BenzeneBonds(), {{1, 7, 1}})},
+      {"sulfonamide", {16, 8, 8, 7}, {{1, 2, 2}, {1, 3, 2}, {1, 4, 1}}},
+      {"phosphate", {15, 8, 8, 8, 8}, {{1, 2, 2}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}}},
+      {"nitrile", {6, 7}, {{1, 2, 3}}},
+      {"trifluoromethyl", {6, 9, 9, 9}, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}}},
+  };
+  return specs;
+}
+
+using TTables = std::vector<std::unique_ptr<ixo::TCTab>>;
+
+const TTables& Queries() {
+  static const TTables tables = [] {
+    TTables r;
+    for (const TQuerySpec& s : QuerySpecs()) {
+      auto t = std::make_unique<ixo::TCTab>();
+      for (int z : s.Atoms) {
+        ixo::CTElem e;
+        e.AtNum = static_cast<std::uint8_t>(z);
+        t->AddAtom(e);
+      }
+      for (const auto& b : s.Bonds) t->MakeConnection(b[0], b[1], static_cast<std::uint8_t>(b[2]));
+      t->SetStrucName(s.Name);
+      r.push_back(std::move(t));
+    }
+    return r;
+  }();
+  return tables;
+}
+
+// Every record of the corpus that reads, with its attributes, trace off.
+const TTables& Molecules() {
+  static const TTables tables = [] {
+    TTables r;
+    ixo::TTextFile f;
+    f.OpenText(ixochem_test::CorpusText());
+    ixo::TProps props;
+    while (!f.Eof()) {
+      auto t = std::make_unique<ixo::TCTab>();
+      try {
+        if (!t->ReadFromMDLSDFile(f, props)) continue;
+      } catch (const ixo::EInOutError&) {
+        continue;
+      }
+      t->CalcAttributes();
+      t->SetTraceFileName("");
+      r.push_back(std::move(t));
+    }
+    return r;
+  }();
+  return tables;
+}
+
+// Hits of one query over molecules [0, n), and the matched atoms of each hit
+// folded into one checksum.
+struct THits {
+  std::int64_t Count = 0;
+  std::uint64_t Marks = 0;
+};
+
+THits Screen(const ixo::TCTab& query, std::size_t n) {
+  THits h;
+  ixo::AtFlagType matched;
+  const TTables& mols = Molecules();
+  for (std::size_t m = 0; m < n; ++m)
+    if (mols[m]->SearchSubStruc(query, matched, true)) {
+      ++h.Count;
+      for (int i = 1; i <= ixo::MaxAtomsInCTab; ++i)
+        h.Marks = h.Marks * 31 + matched[i] + static_cast<std::uint64_t>(m);
+    }
+  return h;
+}
+
+void SetPairCounter(benchmark::State& state, std::size_t pairs) {
+  // Seconds per pair (shown as "u" for microseconds).
+  state.counters["per_pair"] =
+      benchmark::Counter(static_cast<double>(pairs), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+
+bool CorpusReady(benchmark::State& state) {
+  if (Molecules().empty()) {
+    state.SkipWithError("corpus missing");
+    return false;
+  }
+  return true;
+}
+
+// All queries against all molecules.
+void BM_ScreenAll(benchmark::State& state) {
+  if (!CorpusReady(state)) return;
+  std::int64_t hits = 0;
+  for (auto _ : state) {
+    hits = 0;
+    for (const auto& q : Queries()) hits += Screen(*q, Molecules().size()).Count;
+    benchmark::DoNotOptimize(hits);
+  }
+  SetPairCounter(state, Queries().size() * Molecules().size());
+  state.counters["hits"] = static_cast<double>(hits);
+  state.counters["molecules"] = static_cast<double>(Molecules().size());
+}
+BENCHMARK(BM_ScreenAll)->Unit(benchmark::kMillisecond);
+
+// Baseline: only the element count test that the search runs first.
+void BM_SumForContainedOnly(benchmark::State& state) {
+  if (!CorpusReady(state)) return;
+  std::int64_t passed = 0;
+  for (auto _ : state) {
+    passed = 0;
+    for (const auto& q : Queries())
+      for (const auto& m : Molecules()) passed += m->SumForContained(*q) ? 1 : 0;
+    benchmark::DoNotOptimize(passed);
+  }
+  SetPairCounter(state, Queries().size() * Molecules().size());
+  state.counters["passed"] = static_cast<double>(passed);
+}
+BENCHMARK(BM_SumForContainedOnly)->Unit(benchmark::kMillisecond);
+
+// One query at a time, for its hits and its own cost.
+void BM_Query(benchmark::State& state) {
+  if (!CorpusReady(state)) return;
+  const ixo::TCTab& q = *Queries()[static_cast<std::size_t>(state.range(0))];
+  THits h;
+  for (auto _ : state) {
+    h = Screen(q, Molecules().size());
+    benchmark::DoNotOptimize(h);
+  }
+  state.SetLabel(q.StrucName());
+  SetPairCounter(state, Molecules().size());
+  state.counters["hits"] = static_cast<double>(h.Count);
+}
+BENCHMARK(BM_Query)->DenseRange(0, 22)->Unit(benchmark::kMillisecond);
+
+// The first molecules again with the trace on, into a temporary file that
+// is emptied before every round.
+void BM_ScreenWithTrace(benchmark::State& state) {
+  if (!CorpusReady(state)) return;
+  const std::size_t n = std::min<std::size_t>(300, Molecules().size());
+  std::vector<THits> plain;
+  for (const auto& q : Queries()) plain.push_back(Screen(*q, n));
+  const std::string path = "/tmp/ixochem_bench_search_trace.txt";
+  for (const auto& m : Molecules()) m->SetTraceFileName(path);
+  std::int64_t hits = 0;
+  bool same = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::remove(path.c_str());
+    state.ResumeTiming();
+    hits = 0;
+    for (std::size_t i = 0; i < Queries().size(); ++i) {
+      const THits h = Screen(*Queries()[i], n);
+      same = same && h.Count == plain[i].Count && h.Marks == plain[i].Marks;
+      hits += h.Count;
+    }
+  }
+  for (const auto& m : Molecules()) m->SetTraceFileName("");
+  std::remove(path.c_str());
+  if (!same) state.SkipWithError("hits differ with the trace on");
+  std::int64_t plainHits = 0;
+  for (const THits& h : plain) plainHits += h.Count;
+  SetPairCounter(state, Queries().size() * n);
+  state.counters["hits"] = static_cast<double>(hits);
+  state.counters["hits_trace_off"] = static_cast<double>(plainHits);
+}
+BENCHMARK(BM_ScreenWithTrace)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
