@@ -370,6 +370,13 @@ class TCTab : public TComponent {
   // The atom nearest to (x, y, z) in three dimensions and its distance; ties
   // go to the lower index. An empty table gives atom 0 and uc_MaxDouble.
   void FindClosestAtom(double x, double y, double z, std::int32_t& ClosestAtom, double& Dist) const;
+  // Turns the molecule, flattened onto the xy plane, onto the principal axes
+  // of its atom positions about their mean: the new x runs along the main
+  // axis, the new y along the second, z becomes 0, and every coordinate is
+  // rounded to a whole number (halves to even). Left unchanged: fewer than
+  // two atoms, a coordinate that is not a finite number, or a result beyond
+  // the range of the coordinates. No notification.
+  void RotateWithPCA();
 
   // ---------------------------------------------------------------------
   // Ring perception. None of these calls Changed. The searches use AtFlag

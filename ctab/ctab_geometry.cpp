@@ -2,10 +2,13 @@
 // extents and mean bond length the display fits a molecule by, the atom
 // nearest to a point or inside a box, and the rotation onto the principal
 // axes. Nothing here converts units or notifies listeners.
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
 #include "Ixo_cstruct.h"
+#include "Ixo_math2.h"
+#include "Ixo_matrix.h"
 #include "Ixo_univconst.h"
 
 namespace ixo {
@@ -113,6 +116,34 @@ void TCTab::FindClosestAtom(double x, double y, double z, std::int32_t& ClosestA
       Dist = d;
     }
   }
+}
+
+void TCTab::RotateWithPCA() {
+  const int n = FNumValidAtoms;
+  if (n < 2) return;  // a single point has no axis to turn onto
+  // Dimension by atom; z is taken as 0, so the axes lie in the xy plane.
+  TMatrix points;
+  points.Resize(3, n);
+  for (int j = 1; j <= n; ++j) {
+    for (int d = 1; d <= 3; ++d) points.SetVal(d, j, FAtomEntries[j].Coords[d]);
+    points.SetVal(3, j, 0.0);
+  }
+  // Mode 1 centres the positions on their mean; the projections below read
+  // the centred values back from the matrix.
+  if (!CalcPrincComp(points, 1, 3, 1, n, 1)) return;
+
+  // All new coordinates first: a result that a coordinate cannot hold
+  // leaves the whole table as it was rather than half turned.
+  TFixedArray<TFixedArray<float, 1, 3>, 1, MaxAtomsInCTab> turned{};
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= 3; ++i) {
+      double v = 0.0;
+      for (int k = 1; k <= 3; ++k) v += points.GetVal(k, j) * GetEigenResult(i, k);
+      v = RoundHalfEven(v);
+      if (!(std::fabs(v) <= FLT_MAX)) return;
+      turned[j][i] = static_cast<float>(v);
+    }
+  for (int j = 1; j <= n; ++j) FAtomEntries[j].Coords = turned[j];
 }
 
 }  // namespace ixo

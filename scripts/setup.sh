@@ -28,6 +28,8 @@ packages=(
   zlib1g-dev
   fonts-liberation2
   fontconfig
+  # linear algebra: the principal component analysis
+  libeigen3-dev
 )
 
 # Installs those of the given packages that are not installed yet.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 
@@ -187,6 +188,83 @@ TEST(CTabGeometry, FindClosestAtom) {
   tab.FindClosestAtom(NaN, 0, 0, atom, dist);
   EXPECT_EQ(atom, 0);
   EXPECT_EQ(dist, ixo::uc_MaxDouble);
+}
+
+// Every coordinate of atoms 1..NAtoms a whole number; z 0.
+void ExpectWholeAndFlat(const TCTab& tab) {
+  for (int i = 1; i <= tab.NAtoms(); ++i) {
+    for (int d = 1; d <= 3; ++d)
+      EXPECT_EQ(tab.GetCoords(i, d), std::nearbyint(tab.GetCoords(i, d))) << i << "," << d;
+    EXPECT_EQ(tab.GetCoords(i, 3), 0.0f) << i;
+  }
+}
+
+TEST(CTabGeometry, RotateWithPCALaysALineAlongX) {
+  // On the line x = y, with z values the rotation does not look at.
+  TCTab tab;
+  BuildAt(tab, {{0, 0, 7}, {10, 10, -3}, {30, 30, 0}, {40, 40, 1}}, {{1, 2, 1}});
+  int calls = 0;
+  tab.SetOnChange([&](ixo::TObject*) { ++calls; });
+  tab.RotateWithPCA();
+  EXPECT_EQ(calls, 0);
+  ExpectWholeAndFlat(tab);
+  for (int i = 2; i <= 4; ++i) EXPECT_EQ(tab.GetCoords(i, 2), tab.GetCoords(1, 2)) << i;
+  // Distances along the line survive, up to the rounding: 40 * sqrt(2).
+  EXPECT_NEAR(std::fabs(tab.GetCoords(4, 1) - tab.GetCoords(1, 1)), 56.57, 1.0);
+  EXPECT_EQ(tab.CheckConnect(1, 2), 1);  // only coordinates change
+}
+
+TEST(CTabGeometry, RotateWithPCATurnsTheLongSideOntoX) {
+  // A 400 by 100 rectangle turned by 30 degrees about (500, 300).
+  const double turn = std::acos(-1.0) / 6;
+  const double c = std::cos(turn), s = std::sin(turn);
+  const double corners[4][2] = {{-200, -50}, {200, -50}, {200, 50}, {-200, 50}};
+  TCTab tab;
+  BuildAt(tab, {});
+  for (const auto& p : corners) {
+    CTElem e;
+    e.AtNum = 6;
+    e.Coords[1] = static_cast<float>(500 + c * p[0] - s * p[1]);
+    e.Coords[2] = static_cast<float>(300 + s * p[0] + c * p[1]);
+    tab.AddAtom(e);
+  }
+  tab.RotateWithPCA();
+  ExpectWholeAndFlat(tab);
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_EQ(std::fabs(tab.GetCoords(i, 1)), 200.0f) << i;
+    EXPECT_EQ(std::fabs(tab.GetCoords(i, 2)), 50.0f) << i;
+  }
+}
+
+TEST(CTabGeometry, RotateWithPCALeavesWhatItCannotTurn) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float fnan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::initializer_list<Point> atoms;
+    float bad;  // written to x of atom 1 when not 0
+  };
+  const Case cases[] = {
+      {"empty table", {}, 0},
+      {"one atom", {{3.5, 4.25, 1}}, 0},
+      {"a coordinate that is not a number", {{1.5, 2, 0}, {3, 4.5, 1}, {7, 1, 0}}, fnan},
+      {"an infinite coordinate", {{1.5, 2, 0}, {3, 4.5, 1}}, inf},
+      // Turned onto the diagonal these would lie beyond the largest float.
+      {"results beyond the coordinates", {{3e38, 3e38, 0}, {-3e38, -3e38, 0}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TCTab tab;
+    BuildAt(tab, c.atoms);
+    if (c.bad != 0) tab.SetCoords(1, 1, c.bad);
+    TCTab before;
+    before.CopyFrom(tab);
+    tab.RotateWithPCA();
+    for (int i = 1; i <= tab.NAtoms(); ++i) {
+      const CTElem now = tab.GetAtomEntries(i), was = before.GetAtomEntries(i);
+      EXPECT_EQ(std::memcmp(&now.Coords, &was.Coords, sizeof now.Coords), 0) << i;
+    }
+  }
 }
 
 }  // namespace
