@@ -110,8 +110,9 @@ bool ReadNameLines(TTextFile& F, std::int64_t Count, std::string& Name) {
 }
 
 // When the text file throws in the middle of a body, the atoms read so far
-// stay, as designed; their bond lists are completed on the way out, so that
-// no entry names an atom that was never read.
+// stay, so the caller keeps what the file held up to the fault; their bond
+// lists are completed on the way out, so that no entry names an atom that
+// was never read.
 class TCompleteOnError {
  public:
   explicit TCompleteOnError(TCTab& T) : FTab(T), FExceptions(std::uncaught_exceptions()) {}

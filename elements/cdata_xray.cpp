@@ -35,7 +35,7 @@ std::int32_t GetEDXLines(double LowEnergy, double HighEnergy, TDoubleArray& Ener
     }
   }
   // Sort the energies and carry the atomic numbers along through the index
-  // of original (1-based) positions.
+  // of their (1-based) positions before the sort.
   TIntArray index;
   Ixo_openarrays::SortArray(true, Energies, index);
   for (std::int32_t& ix : index) ix = AtNums[static_cast<std::size_t>(ix - 1)];

@@ -14,7 +14,8 @@ namespace {
 
 __extension__ typedef __int128 Int128;
 
-// The classic light-grey desktop scheme, indexed by system colour number.
+// A fixed light-grey desktop scheme, indexed by system colour number, so that
+// a picture comes out the same on every machine.
 constexpr TColor SystemColors[] = {
     0xC8D0D4,  // 0 scroll bar
     0xA56E3A,  // 1 desktop

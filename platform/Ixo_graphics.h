@@ -86,7 +86,7 @@ constexpr TColor clMenuHighlight = 0xFF00001D;
 constexpr TColor clMenuBar = 0xFF00001E;
 
 // The plain 0x00BBGGRR value of a colour: a direct colour keeps its low 24
-// bits, a system colour takes its fixed value from the table above (a classic
+// bits, a system colour takes its fixed value from the table above (a fixed
 // light-grey desktop scheme); an unknown system index gives black.
 TColor ColorToRGB(TColor Color);
 
@@ -251,7 +251,9 @@ struct TPoint {
   std::int32_t X = 0, Y = 0;
 };
 
-// Raster operations of Draw and CopyRect (their classic codes).
+// Raster operations of Draw and CopyRect, as ternary raster-operation codes:
+// bits 16 to 23 hold the rule's truth table over pattern, source and
+// destination, so hosts that speak these codes pass them through unchanged.
 enum TCopyMode : std::uint32_t {
   cmBlackness = 0x00000042,
   cmSrcCopy = 0x00CC0020,    // dest := src

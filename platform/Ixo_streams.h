@@ -89,8 +89,8 @@ class TFileStream : public TStream {
 // Reads the next line of a stream and returns it without its line end (LF,
 // CRLF or CR). EndFlag becomes true when the call returned the last line of
 // the stream, that is when nothing follows the line and its terminator; at
-// the end of the stream the result is empty and EndFlag true. Mode is kept
-// for callers of the original interface and must be 0.
+// the end of the stream the result is empty and EndFlag true. Mode names a
+// line-reading mode; 0, plain lines, is the only one, and callers pass 0.
 std::string ReadLnStream(TStream& InStream, bool& EndFlag, std::int32_t Mode);
 // The same into a caller's string, reusing its storage.
 void ReadLnStream(TStream& InStream, bool& EndFlag, std::int32_t Mode, std::string& Line);

@@ -70,7 +70,8 @@ class TTextFile {
   std::int32_t ReadInteger();
   double ReadReal();
   // One character, line-end characters included. At end of file gives
-  // #26 (Ctrl-Z), as the classic runtime did.
+  // #26 (Ctrl-Z), the end-of-file mark of text files, so that a loop reading
+  // characters until that mark also ends at the real end.
   char ReadChar();
   // Up to MaxLen characters of the current line; the line end is not consumed.
   std::string ReadStr(int MaxLen);

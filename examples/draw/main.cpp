@@ -15,8 +15,8 @@ using namespace ixo;
 
 namespace {
 
-// A benzene ring with a hydroxyl group, a frame in the classic raised look
-// and a dashed aromatic circle of bonds.
+// A benzene ring with a hydroxyl group, a raised frame and a dashed aromatic
+// circle of bonds.
 class TRingView : public TGraphicControl {
  public:
   using TGraphicControl::TGraphicControl;

@@ -56,7 +56,8 @@ TEST(Attributes, TopologyBits) {
   }
 }
 
-// A table spec with charges and mass numbers, for the hydrogen cases.
+// A table described atom by atom, with charges and mass numbers, for the
+// hydrogen cases.
 struct Atom {
   int z;
   int charge = 0;

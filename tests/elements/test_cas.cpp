@@ -41,7 +41,7 @@ TEST(CASNr, Format) {
       {180, "0-18-0"},
       {0, "0-00-0"},
       {12345, "12-34-5"},
-      {-5, "0-0--5"},  // the sign counts as a character, as designed
+      {-5, "0-0--5"},  // the sign takes a digit's place
       {std::numeric_limits<std::int32_t>::min(), "-2147483-64-8"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatCASNr(c.Nr), c.Text) << c.Nr;

@@ -220,9 +220,10 @@ TEST(Canvas, CopyModesCombineBitwise) {
 }
 
 TEST(Canvas, MaskThenPictureGivesTransparentOverlay) {
-  // The classic overlay: the mask (black shape on white) ANDed onto the
-  // screen blackens the shape; the picture (coloured shape on black) ORed
-  // onto it paints the shape and leaves the rest of the screen as it was.
+  // A transparent overlay in two copies: the mask (black shape on white)
+  // ANDed onto the screen blackens the shape; the picture (coloured shape on
+  // black) ORed onto it paints the shape and leaves the rest of the screen as
+  // it was.
   Board screen(8, 8);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) screen.Bmp.SetPixel(x, y, (x + y) % 2 ? 0x3366CC : 0xA0B0C0);
