@@ -6,7 +6,6 @@
 #include <ctime>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "Ixo_cdata.h"
 #include "Ixo_cstruct.h"
@@ -111,91 +110,109 @@ void ForEachBond(const TFixedArray<CTElem, 1, MaxAtomsInCTab>& Atoms, int N, TVi
 // its first atom, in line order, and then completes the lists atom by atom
 // in ascending order; so every list it makes is a run of "owned" partners
 // (those of lines starting with the atom) followed by the other partners in
-// ascending order. Which side owns each bond is a small two-valued problem:
-// an atom that owns the entry at one position owns all before it, and the
-// entries before the list's ascending tail must be owned. It is solved by
-// propagation, trying the other owner where a guess fails, and checked by
-// replaying the reader. A table that no reader could have built (one-sided
-// bonds, for instance) has no plan; the caller then writes each bond from
-// its lower atom.
+// ascending order. The plan chooses which side owns each bond, so that every
+// atom owns a leading run of its list that reaches at least to its ascending
+// tail. Each atom's run length k lies between two bounds: Lo (entries known
+// to be its own) and Hi (entries beyond are known to be the partners'). A
+// bond given to one side moves a bound of the other, and the moves are
+// followed until they settle or a lower bound passes an upper one. Where
+// several plans would do, the choice is fixed, so that a table always gives
+// the same lines: atoms are settled in ascending order, each taking its next
+// entry while the bounds allow; a step that runs into a contradiction is
+// undone and the entry goes to the partner, which settles the atom. Every
+// entry crosses a bound once, so the work is linear in the bonds, apart from
+// the one step per atom that may be undone. A replay of the reader confirms
+// the plan. A table that no
+// reader could have built (one-sided bonds, a partner listed twice) has no
+// plan; its bonds are then written each from its lower atom.
 class TBondPlanner {
  public:
-  TBondPlanner(const TFixedArray<CTElem, 1, MaxAtomsInCTab>& Atoms, int N) : FAtoms(Atoms), FN(N) {}
+  TBondPlanner(const TFixedArray<CTElem, 1, MaxAtomsInCTab>& Atoms, int N) : FAtoms(Atoms), FN(N) {
+    FPlanned = Plan();
+  }
+
+  // Visits the bond lines to write: by plan when there is one, otherwise each
+  // bond once from its lower atom (and every entry its partner does not list
+  // back from the listing side).
+  template <class TVisit>
+  void ForEachLine(TVisit Visit) const {
+    if (!FPlanned) {
+      ForEachBond(FAtoms, FN, Visit);
+      return;
+    }
+    for (int x = 1; x <= FN; ++x)
+      for (int m = 1; m <= FLo[x]; ++m) Visit(x, FAtoms[x].ConnTo[m], FAtoms[x].TypConn[m]);
+  }
+
+ private:
+  static constexpr int kEntries = MaxAtomsInCTab * MaxConnPerAtom;
 
   bool Plan() {
+    // The lists up to their first empty slot: partners in the table, none
+    // twice, each listing the atom back. FBack holds where.
+    std::uint64_t listed[MaxAtomsInCTab + 1];
+    std::uint8_t where[MaxAtomsInCTab + 1][MaxAtomsInCTab + 1];  // read only where listed
     for (int x = 1; x <= FN; ++x) {
-      while (FLen[x] < MaxConnPerAtom && FAtoms[x].ConnTo[FLen[x] + 1] != 0) ++FLen[x];
-      for (int m = 1; m <= FLen[x]; ++m) {
-        const int y = FAtoms[x].ConnTo[m];
-        if (y > FN || y == x) return false;
+      int len = 0;
+      listed[x] = 0;
+      while (len < MaxConnPerAtom && FAtoms[x].ConnTo[len + 1] != 0) {
+        const int y = FAtoms[x].ConnTo[++len];
+        if (y > FN || y == x || (listed[x] >> y & 1u) != 0) return false;
+        listed[x] |= std::uint64_t{1} << y;
+        where[x][y] = static_cast<std::uint8_t>(len);
       }
+      FLen[x] = static_cast<std::uint8_t>(len);
+      FLo[x] = 0;
+      FHi[x] = FLen[x];
     }
     for (int x = 1; x <= FN; ++x)
       for (int m = 1; m <= FLen[x]; ++m) {
-        FBack[x][m] = Pos(FAtoms[x].ConnTo[m], x);
-        if (FBack[x][m] == 0) return false;
+        const int y = FAtoms[x].ConnTo[m];
+        if ((listed[y] >> x & 1u) == 0) return false;
+        FBack[x][m] = where[y][x];
       }
+    // What precedes the ascending tail of a list must be the atom's own.
     for (int x = 1; x <= FN; ++x) {
       int s = FLen[x];
       while (s > 1 && FAtoms[x].ConnTo[s - 1] < FAtoms[x].ConnTo[s]) --s;
-      for (int m = 1; m < s; ++m)
-        if (!Assign(x, m, x)) return false;
+      if (s > 1 && !Move(x, s - 1, true)) return false;
     }
+    // Then each atom, in ascending order, takes what it can.
     for (int x = 1; x <= FN; ++x)
-      for (int m = 1; m <= FLen[x]; ++m) {
-        if (FOwner[x][m] != 0) continue;
+      while (FLo[x] < FHi[x]) {
         const int mark = FTrailLen;
-        if (Assign(x, m, x)) continue;
+        if (Move(x, FLo[x] + 1, true)) continue;
         Undo(mark);
-        if (!Assign(x, m, FAtoms[x].ConnTo[m])) return false;
+        if (!Move(x, FLo[x], false)) return false;
       }
     return Replays();
   }
 
-  // Number of leading entries of atom x that its own bond lines carry.
-  int Owned(int x) const {
-    int m = 0;
-    while (m < FLen[x] && FOwner[x][m + 1] == x) ++m;
-    return m;
-  }
-
- private:
-  int Pos(int x, int y) const {
-    for (int m = 1; m <= FLen[x]; ++m)
-      if (FAtoms[x].ConnTo[m] == y) return m;
-    return 0;
-  }
-
-  // Gives the bond at position m of atom x to owner o and propagates; false
-  // on a contradiction (the trail then holds what to undo).
-  bool Assign(int x, int m, int o) {
-    int queue[2 * MaxAtomsInCTab * MaxConnPerAtom][2];
-    int head = 0, tail = 0;
-    auto set = [&](int a, int p, int own) {
-      if (FOwner[a][p] != 0) return FOwner[a][p] == own;
-      const int b = FAtoms[a].ConnTo[p], q = FBack[a][p];
-      FOwner[a][p] = FOwner[b][q] = own;
-      FTrail[FTrailLen][0] = a;
-      FTrail[FTrailLen++][1] = p;
-      queue[tail][0] = a;
-      queue[tail++][1] = p;
-      return true;
-    };
-    if (!set(x, m, o)) return false;
-    while (head < tail) {
-      const int a = queue[head][0], p = queue[head++][1];
-      const int b = FAtoms[a].ConnTo[p], q = FBack[a][p], own = FOwner[a][p];
-      // On each side: the owner owns everything before; the other side owns
-      // nothing after.
-      for (const auto& side : {std::pair<int, int>{a, p}, std::pair<int, int>{b, q}}) {
-        const int at = side.first, pos = side.second;
-        if (own == at) {
-          for (int r = 1; r < pos; ++r)
-            if (!set(at, r, at)) return false;
-        } else {
-          for (int r = pos + 1; r <= FLen[at]; ++r)
-            if (!set(at, r, FAtoms[at].ConnTo[r])) return false;
-        }
+  // Raises Lo of atom x to k (Up) or lowers its Hi to k, and follows what
+  // that forces; false on a contradiction (the trail then holds what to
+  // undo). An entry an atom takes leaves the partner nothing from the
+  // partner's entry on; an entry an atom gives up makes the partner own
+  // everything up to the partner's entry.
+  bool Move(int x, int k, bool Up) {
+    int top = 0;
+    FStack[top++] = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(k), Up};
+    while (top > 0) {
+      const TStep st = FStack[--top];
+      const int a = st.Atom, b = st.Bound;
+      if (st.Up ? b <= FLo[a] : b >= FHi[a]) continue;
+      if (st.Up ? b > FHi[a] : b < FLo[a]) return false;
+      // Each push below covers an entry not covered before, and each trail
+      // record moves a bound past at least one; neither overruns its array.
+      const int from = st.Up ? FLo[a] : FHi[a];
+      FTrail[FTrailLen++] = {static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(from), st.Up};
+      if (st.Up) {
+        FLo[a] = static_cast<std::uint8_t>(b);
+        for (int m = from + 1; m <= b; ++m)
+          FStack[top++] = {FAtoms[a].ConnTo[m], static_cast<std::uint8_t>(FBack[a][m] - 1), false};
+      } else {
+        FHi[a] = static_cast<std::uint8_t>(b);
+        for (int m = b + 1; m <= from; ++m)
+          FStack[top++] = {FAtoms[a].ConnTo[m], FBack[a][m], true};
       }
     }
     return true;
@@ -203,25 +220,26 @@ class TBondPlanner {
 
   void Undo(int mark) {
     while (FTrailLen > mark) {
-      --FTrailLen;
-      const int a = FTrail[FTrailLen][0], p = FTrail[FTrailLen][1];
-      FOwner[a][p] = FOwner[FAtoms[a].ConnTo[p]][FBack[a][p]] = 0;
+      const TStep& t = FTrail[--FTrailLen];
+      (t.Up ? FLo : FHi)[t.Atom] = t.Bound;
     }
   }
 
   // Replays the reader on the planned lines and compares every list.
   bool Replays() const {
-    std::uint8_t sim[MaxAtomsInCTab + 1][MaxConnPerAtom] = {};
-    int len[MaxAtomsInCTab + 1] = {};
+    std::uint8_t sim[MaxAtomsInCTab + 1][MaxConnPerAtom];
+    std::uint64_t have[MaxAtomsInCTab + 1];
+    int len[MaxAtomsInCTab + 1];
+    for (int x = 1; x <= FN; ++x) have[x] = len[x] = 0;
     auto add = [&](int x, int y) {
-      for (int m = 0; m < len[x]; ++m)
-        if (sim[x][m] == y) return true;
+      if ((have[x] >> y & 1u) != 0) return true;
       if (len[x] == MaxConnPerAtom) return false;
+      have[x] |= std::uint64_t{1} << y;
       sim[x][len[x]++] = static_cast<std::uint8_t>(y);
       return true;
     };
     for (int x = 1; x <= FN; ++x)
-      for (int m = 1, owned = Owned(x); m <= owned; ++m)
+      for (int m = 1; m <= FLo[x]; ++m)
         if (!add(x, FAtoms[x].ConnTo[m])) return false;
     for (int i = 1; i <= FN; ++i)
       for (int m = 0; m < len[i]; ++m)
@@ -234,29 +252,21 @@ class TBondPlanner {
     return true;
   }
 
+  struct TStep {
+    std::uint8_t Atom, Bound;
+    bool Up;
+  };
+
   const TFixedArray<CTElem, 1, MaxAtomsInCTab>& FAtoms;
   const int FN;
-  int FLen[MaxAtomsInCTab + 1] = {};
-  int FBack[MaxAtomsInCTab + 1][MaxConnPerAtom + 1] = {};
-  int FOwner[MaxAtomsInCTab + 1][MaxConnPerAtom + 1] = {};
-  int FTrail[MaxAtomsInCTab * MaxConnPerAtom][2] = {};
+  bool FPlanned = false;
+  std::uint8_t FLen[MaxAtomsInCTab + 1];
+  std::uint8_t FBack[MaxAtomsInCTab + 1][MaxConnPerAtom + 1];
+  std::uint8_t FLo[MaxAtomsInCTab + 1], FHi[MaxAtomsInCTab + 1];
+  TStep FStack[kEntries + 1];
+  TStep FTrail[kEntries];
   int FTrailLen = 0;
 };
-
-// Visits the bond lines to write: by plan when there is one, otherwise each
-// bond once from its lower atom (and every entry its partner does not list
-// back from the listing side).
-template <class TVisit>
-void ForEachBondLine(const TFixedArray<CTElem, 1, MaxAtomsInCTab>& Atoms, int N, TVisit Visit) {
-  TBondPlanner plan(Atoms, N);
-  if (!plan.Plan()) {
-    ForEachBond(Atoms, N, Visit);
-    return;
-  }
-  for (int x = 1; x <= N; ++x)
-    for (int m = 1, owned = plan.Owned(x); m <= owned; ++m)
-      Visit(x, Atoms[x].ConnTo[m], Atoms[x].TypConn[m]);
-}
 
 // "M  CHG" or "M  ISO" lines, eight entries per line.
 template <class TValue>
@@ -281,8 +291,9 @@ void AppendPropLines(std::string& Out, const char* Tag, int N, TValue Value) {
 void AppendCTab(const TCTab& T, std::string& Out) {
   const auto& atoms = TCTabAccess::Atoms(T);
   const int n = T.NAtoms();
+  const TBondPlanner plan(atoms, n);
   int bonds = 0;
-  ForEachBondLine(atoms, n, [&bonds](int, int, int) { ++bonds; });
+  plan.ForEachLine([&bonds](int, int, int) { ++bonds; });
   AppendF(Out, "%3d%3d  0  0  0  0  0  0  0  0999 V2000\n", n, bonds);
   const TColumnFit fit(atoms, n);
   for (int i = 1; i <= n; ++i) {
@@ -297,9 +308,8 @@ void AppendCTab(const TCTab& T, std::string& Out) {
             fit(a.Coords[1], 1), fit(a.Coords[2], 2), fit(a.Coords[3], 3), Symbol(a.AtNum).c_str(),
             diff, code);
   }
-  ForEachBondLine(atoms, n, [&Out](int a1, int a2, int t) {
-    AppendF(Out, "%3d%3d%3d  0  0  0  0\n", a1, a2, t);
-  });
+  plan.ForEachLine(
+      [&Out](int a1, int a2, int t) { AppendF(Out, "%3d%3d%3d  0  0  0  0\n", a1, a2, t); });
   // The charge lines hold -15..+15; a value beyond would make a reader drop
   // the whole line, and with it the other charges it carries.
   AppendPropLines(Out, "CHG", n, [&atoms](int i, int& v) {
