@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Ixo_cdata.h"
 #include "Ixo_classes.h"
 #include "Ixo_formularec.h"
 #include "Ixo_system.h"
@@ -37,8 +38,7 @@ constexpr int MaxAtomsInCTab = 63;  // atom slots 1..63
 constexpr int MaxConnPerAtom = 10;  // bond slots 1..10 of one atom
 constexpr int MaxRingsInList = 100;
 constexpr int MaxRingSize = 64;
-constexpr int MaxAtomicNumber = 103;  // elements 1..103; 0 means no element
-constexpr int MaxSDProps = 20;        // numeric data items kept per SD record
+constexpr int MaxSDProps = 20;  // numeric data items kept per SD record
 
 // Partners or bond types of one atom, slots 1..10.
 using BondListType = TFixedArray<std::uint8_t, 1, MaxConnPerAtom>;

@@ -16,7 +16,10 @@
 namespace ixo {
 
 // ---------------------------------------------------------------------------
-// Element table and lookups. Z is valid from 1 to 103.
+// Element table and lookups. Z is valid from 1 to MaxAtomicNumber.
+
+// The highest atomic number in the tables; 0 means no element.
+constexpr std::int32_t MaxAtomicNumber = 103;
 
 // Symbol of 1 to 3 characters, case as usual ("He"); empty for an invalid Z.
 std::string CElemSymb(std::int32_t AtNum);

@@ -4,11 +4,12 @@
 
 #include <cstdint>
 
+#include "Ixo_cdata.h"
 #include "Ixo_system.h"
 
 namespace ixo::cdata {
 
-constexpr std::int32_t kMaxAtNum = 103;
+constexpr std::int32_t kMaxAtNum = MaxAtomicNumber;
 
 struct ElementRec {
   const char* Symb;        // 1 to 3 characters
