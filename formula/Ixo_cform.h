@@ -181,7 +181,9 @@ class TMolForm : public TGraphicControl {
   const TFormulaRec& LowBForm() const { return FLowBForm; }
   const TFormulaRec& HighBForm() const { return FHighBForm; }
 
-  // Draws the formula; the drawing comes with the display.
+  // Draws the formula on one line, sizing the control's height to it: symbols
+  // in the font, counts and mass numbers at 0.8 of its size plus 1, over the
+  // background colour or, when transparent, over whatever lies behind.
   void Paint() override;
 
  protected:

@@ -16,6 +16,7 @@
 #if __has_include("Ixo_chemgrph.h")
 #include <filesystem>
 
+#include "Ixo_cform.h"
 #include "Ixo_chemgrph.h"
 #define IXOCHEM_HOST_DRAWS 1
 #endif
@@ -225,8 +226,27 @@ void ReportGroups(const Options& opt) {
 
 // ---------------------------------------------------------------- display
 #ifdef IXOCHEM_HOST_DRAWS
-// Every sample molecule in each display mode, as 300 x 200 PNG pictures:
-// <out>/<record>-<name>-<mode>.png.
+// The molecule's formula drawn by a formula control: <out>/<record>-<name>-formula.png.
+std::string SaveFormulaPicture(const ixo::TCTab& mol, const std::string& file) {
+  ixo::TFormulaRec rec;
+  if (!mol.CalcMolecularFormula(rec) || rec.FLeng < 1) return "";
+  ixo::TMolForm form;
+  form.SetWidth(200);
+  form.SetColorBkg(ixo::clWhite);
+  form.Font()->SetSize(14);
+  form.SetNumAtoms(rec.FLeng);
+  for (int i = 1; i <= rec.FLeng; ++i) {
+    form.SetAtNum(i, rec.AtNum[i]);
+    form.SetAtWgt(i, rec.AtWgt[i]);
+    form.SetAtCnt(i, rec.AtCnt[i]);
+  }
+  form.Paint();
+  form.Picture()->SaveToFile(file);
+  return form.AsString(0);
+}
+
+// Every sample molecule in each display mode, as 300 x 200 PNG pictures
+// <out>/<record>-<name>-<mode>.png, and its formula.
 void ReportPictures(const Options& opt) {
   std::printf("\nstructure pictures in %s:\n", opt.OutDir.c_str());
   std::error_code ec;
@@ -263,8 +283,18 @@ void ReportPictures(const Options& opt) {
       }
       graph.SetSuppressPaint(true);
     }
-    std::printf("  %02d %-15s %2d atoms, 4 pictures\n", record,
-                graph.Structure->StrucName().c_str(), graph.Structure->NAtoms());
+    char file[512];
+    std::snprintf(file, sizeof file, "%s/%02d-%s-formula.png", opt.OutDir.c_str(), record,
+                  name.c_str());
+    std::string formula;
+    try {
+      formula = SaveFormulaPicture(*graph.Structure, file);
+      ++written;
+    } catch (const ixo::EInOutError& e) {
+      std::printf("  %s\n", e.what());
+    }
+    std::printf("  %02d %-15s %2d atoms, 4 pictures, formula %s\n", record,
+                graph.Structure->StrucName().c_str(), graph.Structure->NAtoms(), formula.c_str());
   }
   std::printf("  %d pictures written\n", written);
 }
