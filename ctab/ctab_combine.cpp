@@ -63,18 +63,23 @@ void RenumberFragment(AtomSlots& Frag, int M, const AtomMap& Map) {
   }
 }
 
-// Which of the joined bonds fit. A bond is wanted on one side or on both;
-// it is made when every side it needs a new slot on has one left, and
-// otherwise on neither side, so that joining never makes a bond one-sided.
-// The bonds are decided in the order the join enters them, first come
-// first served.
+// Which of the joined bonds fit, and their types. A bond is wanted on one
+// side or on both; it is made when every side it needs a new slot on has
+// one left, and otherwise on neither side, so that joining never makes a
+// bond one-sided. The bonds are decided in the order the join enters them,
+// first come first served. Each bond takes the type entered last for it on
+// either side: where two merged atoms bring the same bond with different
+// types, both sides still carry one.
 class TJoinPlan {
  public:
   TJoinPlan(const AtomSlots& Target, int N) : FTarget(Target), FN(N) {
     for (int a = 1; a <= MaxAtomsInCTab; ++a)
       FFree[a] = a <= N ? EmptySlots(Target[a]) : MaxConnPerAtom;
   }
-  void Want(int a, int b) { FWant[a][b] = true; }
+  void Want(int a, int b, std::uint8_t Type) {
+    FWant[a][b] = true;
+    PairType(a, b) = Type;
+  }
   void Decide(int a, int b) {
     std::int8_t& verdict = Verdict(a, b);
     if (verdict != 0) return;
@@ -87,17 +92,20 @@ class TJoinPlan {
     if (needB) --FFree[b];
   }
   bool Made(int a, int b) { return Verdict(a, b) > 0; }
+  std::uint8_t Type(int a, int b) { return PairType(a, b); }
 
  private:
   // Atom a must give b a new slot: it is to list b and does not yet.
   bool NeedsSlot(int a, int b) const { return FWant[a][b] && !(a <= FN && Lists(FTarget[a], b)); }
   std::int8_t& Verdict(int a, int b) { return a < b ? FVerdict[a][b] : FVerdict[b][a]; }
+  std::uint8_t& PairType(int a, int b) { return a < b ? FType[a][b] : FType[b][a]; }
 
   const AtomSlots& FTarget;
   const int FN;
   int FFree[MaxAtomsInCTab + 1] = {};
   bool FWant[MaxAtomsInCTab + 1][MaxAtomsInCTab + 1] = {};
   std::int8_t FVerdict[MaxAtomsInCTab + 1][MaxAtomsInCTab + 1] = {};  // 1 made, -1 not
+  std::uint8_t FType[MaxAtomsInCTab + 1][MaxAtomsInCTab + 1] = {};
 };
 
 }  // namespace
@@ -130,9 +138,11 @@ void TCTab::JoinFragment(const TCTab& CTabSource) {
   RenumberFragment(frag.FAtomEntries, M, map);
 
   TJoinPlan plan(FAtomEntries, N);
-  for (int i = 1; i <= M; ++i)
-    for (std::uint8_t b : frag.FAtomEntries[i].ConnTo)
-      if (map[i] != 0 && b != 0) plan.Want(map[i], b);
+  for (int i = 1; i <= M; ++i) {
+    const CTElem& e = frag.FAtomEntries[i];
+    for (int k = 1; k <= MaxConnPerAtom; ++k)
+      if (map[i] != 0 && e.ConnTo[k] != 0) plan.Want(map[i], e.ConnTo[k], e.TypConn[k]);
+  }
   for (int i = 1; i <= M; ++i)
     for (std::uint8_t b : frag.FAtomEntries[i].ConnTo)
       if (map[i] != 0 && b != 0) plan.Decide(map[i], b);
@@ -141,11 +151,13 @@ void TCTab::JoinFragment(const TCTab& CTabSource) {
     const int a = map[i];
     if (a == 0) continue;  // dropped
     CTElem& e = frag.FAtomEntries[i];
-    for (int k = 1; k <= MaxConnPerAtom; ++k)
-      if (e.ConnTo[k] != 0 && !plan.Made(a, e.ConnTo[k])) {
-        e.ConnTo[k] = 0;
-        e.TypConn[k] = 0;
-      }
+    for (int k = 1; k <= MaxConnPerAtom; ++k) {
+      const int b = e.ConnTo[k];
+      if (b == 0) continue;
+      const bool made = plan.Made(a, b);
+      e.ConnTo[k] = made ? e.ConnTo[k] : 0;
+      e.TypConn[k] = made ? plan.Type(a, b) : 0;
+    }
     if (a > N) {
       AddAtom(e);  // appended in map order, so it lands in slot a
       continue;

@@ -224,6 +224,21 @@ TEST(CTabCombine, JoinOfTwoBondedAtomsWithOneMarkMakesNoBondToItself) {
   EXPECT_EQ(ListCode(tab, 3), 1);
 }
 
+TEST(CTabCombine, JoinGivesABondBroughtTwiceOneType) {
+  // Fragment atoms 2 and 3 both carry mark 5 and become target atom 1; the
+  // O (fragment atom 1) is bonded to 3 by a single and to 2 by a double
+  // bond, listed in that order. Both sides end with one type.
+  TCTab tab, frag;
+  BuildLoose(tab, 1, 6, 5);
+  BuildTable(frag, {8, 6, 6}, {{1, 3, 1}, {1, 2, 2}});
+  frag.SetAtFlag(2, 5);
+  frag.SetAtFlag(3, 5);
+  Combine(tab, frag, Join);
+  ASSERT_EQ(tab.NAtoms(), 2);
+  EXPECT_EQ(tab.CheckConnect(1, 2), tab.CheckConnect(2, 1));
+  EXPECT_NE(tab.CheckConnect(1, 2), 0);
+}
+
 TEST(CTabCombine, JoinOntoAFillingTableDropsWhatNoLongerFits) {
   // 62 atoms; the fragment C(mark 1)-O-N-S would add three.
   TCTab tab, frag;
