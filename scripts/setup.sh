@@ -30,6 +30,18 @@ packages=(
   fontconfig
   # linear algebra: the principal component analysis
   libeigen3-dev
+  # the ixochem command: options, JSON output
+  libcli11-dev
+  nlohmann-json3-dev
+  # the Python package, its tests, and screening on Dask
+  python3
+  python3-dev
+  pybind11-dev
+  python3-pybind11
+  python3-pytest
+  python3-dask
+  python3-distributed
+  python3-pandas
 )
 
 # Installs those of the given packages that are not installed yet.
