@@ -195,12 +195,55 @@ bool TCTabAccess::CompleteBonds(TCTab& T) {
 }
 
 bool TCTabAccess::CompleteBonds(TCTab& T, const ctabio::TBondsEntered& Entered) {
-  T.MakeSymmetricConnections();
-  int entries = 0;
-  for (int i = 1; i <= T.FNumValidAtoms; ++i) {
-    const CTElem& a = T.FAtomEntries[i];
-    for (int k = 1; k <= MaxConnPerAtom && a.ConnTo[k] != 0; ++k) ++entries;
+  // The same completion as MakeSymmetricConnections, visiting only filled
+  // slots. A block reader fills every list from its first slot on and never
+  // lists a partner twice, so a list ends at its first empty slot, and the
+  // slot MakeSymmetricConnections finds for an entry (the first that is
+  // empty or names the atom) is the partner's slot of that atom when it has
+  // one, else the one after its last entry. The bits of `listed` tell which
+  // without scanning.
+  const int n = T.FNumValidAtoms;
+  auto& atoms = T.FAtomEntries;
+  int count[MaxAtomsInCTab + 1];
+  std::uint64_t listed[MaxAtomsInCTab + 1];
+  for (int i = 1; i <= n; ++i) {
+    const CTElem& a = atoms[i];
+    int k = 0;
+    std::uint64_t bits = 0;
+    while (k < MaxConnPerAtom && a.ConnTo[k + 1] != 0) bits |= std::uint64_t{1} << a.ConnTo[++k];
+    count[i] = k;
+    listed[i] = bits;
   }
+  int entries = 0;
+  for (int i = 1; i <= n; ++i) {
+    CTElem& e = atoms[i];
+    const std::uint64_t self = std::uint64_t{1} << i;
+    int k = 1;
+    while (k <= count[i]) {
+      const int p = e.ConnTo[k];
+      int s = 0;
+      if (p <= n && p != i) {
+        if ((listed[p] & self) != 0) {
+          for (s = 1; atoms[p].ConnTo[s] != i; ++s) {
+          }
+        } else if (count[p] < MaxConnPerAtom) {
+          s = ++count[p];
+          listed[p] |= self;
+        }
+      }
+      if (s == 0) {
+        // Cannot be completed: the entry goes and the later ones move up.
+        T.RemoveSlot(i, k);
+        --count[i];
+        listed[i] &= ~(std::uint64_t{1} << p);
+        continue;
+      }
+      atoms[p].ConnTo[s] = static_cast<std::uint8_t>(i);
+      atoms[p].TypConn[s] = e.TypConn[k];
+      ++k;
+    }
+  }
+  for (int i = 1; i <= n; ++i) entries += count[i];
   return entries == 2 * Entered.Count;
 }
 

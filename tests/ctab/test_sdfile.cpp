@@ -323,4 +323,41 @@ TEST(SDFile, ColumnLayoutAndWordsAgree) {
   }
 }
 
+// The column fast path must give what the molfile reader's word-by-word
+// reading gives, field shape by field shape: digits of every length, signs,
+// zeros, and a field without whole digits, which only the words can read.
+TEST(SDFile, ColumnFieldsReadAsTheMolfileReaderReadsThem) {
+  const char* const xs[] = {"    0.0000", "   -0.0000", "    1.2345", "   -1.2345", "   12.5000",
+                            "  -12.5000", "  123.0001", " -123.0001", " 9999.9999", "-9999.9999",
+                            "   00.5000", "  -00.5000", "    -.5000"};
+  const char* const bonds[] = {"  1  2  1", "  2  3  2", " 1  3  1 ", "  3  1  1"};
+  for (const char* x : xs)
+    for (const char* b : bonds) {
+      const std::string rec = MolHeader("f") + CountsLine(3, 1) + AtomLine(0, 0, 0, "C") + x +
+                              "    1.0000    0.0000 N   0  0  0  0\n" + AtomLine(2, 3, 0, "O") + b +
+                              "  0  0\nM  END\n$$$$\n";
+      TTextFile mf;
+      mf.OpenText(rec);
+      TCTab byWords;
+      bool molThrew = false, molOk = false;
+      try {
+        molOk = byWords.ReadFromMDLMolFile(mf);
+      } catch (const EInOutError&) {
+        molThrew = true;
+      }
+      SDReader sd(rec);
+      bool sdThrew = false, sdOk = false;
+      try {
+        sdOk = sd.Read();
+      } catch (const EInOutError&) {
+        sdThrew = true;
+      }
+      const std::string what = std::string("x \"") + x + "\", bond \"" + b + "\"";
+      ASSERT_EQ(sdThrew, molThrew) << what;
+      if (sdThrew) continue;
+      EXPECT_EQ(sdOk, molOk) << what;
+      EXPECT_EQ(sd.Tab.CompareWith(byWords), 0) << what;
+    }
+}
+
 }  // namespace
