@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "ctab_access.h"
+#include "ctab_formats.h"
 #include "formats_fixtures.h"
 #include "shared_corpus.h"
 #include "slow_plan.h"
@@ -154,6 +156,39 @@ TEST(BondPlan, CorpusTablesMatchTheSlowPlanAlsoWithShuffledLists) {
     if (!SameAsSlowPlan(tab, tab.StrucName() + ", swapped")) ++mismatches;
   }
   EXPECT_GT(records, 4000);
+}
+
+// The block readers complete their bonds by a path that visits only filled
+// slots; it must leave every list exactly as the table's own completion does,
+// also when lines repeat a bond in either direction, atoms overflow their
+// ten slots, or the atom block ended before atoms the bond lines name.
+TEST(BondPlan, ReaderCompletionMatchesMakeSymmetricConnections) {
+  std::mt19937 rng(1212);
+  for (int round = 0; round < 3000; ++round) {
+    const int n = std::uniform_int_distribution<int>(1, MaxAtomsInCTab)(rng);
+    const int got = std::uniform_int_distribution<int>(0, 5)(rng) == 0
+                        ? std::uniform_int_distribution<int>(1, n)(rng)
+                        : n;
+    TCTab fast;
+    fast.Clear();
+    ctabio::TBondsEntered entered;
+    auto& atoms = TCTabAccess::Atoms(fast);
+    for (int i = 1; i <= n; ++i) atoms[i].AtNum = 6;
+    TCTabAccess::SetCount(fast, got);
+    std::uniform_int_distribution<int> atom(1, n), type(1, 4);
+    const int lines = std::uniform_int_distribution<int>(0, 4 * n)(rng);
+    for (int l = 0; l < lines; ++l)
+      ctabio::EnterBondLine(fast, entered, n, atom(rng), atom(rng), type(rng));
+    TCTab slow;
+    slow.CopyFrom(fast);
+    const bool fastOk = TCTabAccess::CompleteBonds(fast, entered);
+    slow.MakeSymmetricConnections();
+    int entries = 0;
+    for (int i = 1; i <= slow.NAtoms(); ++i)
+      for (int k = 1; k <= MaxConnPerAtom; ++k) entries += slow.GetConnTo(i, k) != 0;
+    ASSERT_TRUE(SameSlots(fast, slow)) << "round " << round;
+    ASSERT_EQ(fastOk, entries == 2 * entered.Count) << "round " << round;
+  }
 }
 
 }  // namespace
