@@ -1,0 +1,376 @@
+// The record core of the front ends: record sources over files, pipes, gzip
+// files and byte ranges, and the parse of a record with its failure reasons.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ctab/formats_fixtures.h"
+#include "ixo_records.h"
+#include "shared_corpus.h"
+
+using namespace ixo;
+using namespace ixo::records;
+using namespace ixochem_test;
+
+namespace {
+
+// A scratch file that is removed at the end of the test.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& content, const char* suffix = ".sdf") {
+    char name[] = "/tmp/ixo_records_XXXXXX";
+    const int fd = mkstemp(name);
+    close(fd);
+    std::remove(name);
+    FPath = std::string(name) + suffix;
+    Write(content);
+  }
+  ~TempFile() { std::remove(FPath.c_str()); }
+  void Write(const std::string& content) {
+    std::FILE* f = std::fopen(FPath.c_str(), "wb");
+    std::fwrite(content.data(), 1, content.size(), f);
+    std::fclose(f);
+  }
+  const std::string& Path() const { return FPath; }
+
+ private:
+  std::string FPath;
+};
+
+// A chain of n carbon atoms with the bonds given (or the chain's own).
+std::string Molecule(const std::string& name, int n, std::vector<std::pair<int, int>> bonds = {},
+                     const std::string& data = "") {
+  if (bonds.empty())
+    for (int i = 1; i < n; ++i) bonds.emplace_back(i, i + 1);
+  std::string s = MolHeader(name) + CountsLine(n, static_cast<int>(bonds.size()));
+  for (int i = 1; i <= n; ++i) s += AtomLine(i * 1.5, (i % 2) * 0.8, 0, "C");
+  for (const auto& b : bonds) s += BondLine(b.first, b.second, 1);
+  return s + "M  END\n" + data;
+}
+
+std::string Sd(const std::string& molecule) { return molecule + "$$$$\n"; }
+
+std::vector<TRecord> ReadAll(TRecordSource& src) {
+  std::vector<TRecord> all;
+  TRecord r;
+  while (src.Next(r)) all.push_back(r);
+  return all;
+}
+
+std::string Join(const std::vector<TRecord>& records) {
+  std::string s;
+  for (const TRecord& r : records) s += r.Text;
+  return s;
+}
+
+std::string Gzip(const std::string& text, int members = 1) {
+  std::string out;
+  const std::size_t part = text.size() / members + 1;
+  for (std::size_t from = 0; from < text.size(); from += part) {
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    const std::string piece = text.substr(from, part);
+    std::string buf(deflateBound(&z, piece.size()) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+    z.avail_in = static_cast<uInt>(piece.size());
+    z.next_out = reinterpret_cast<Bytef*>(buf.data());
+    z.avail_out = static_cast<uInt>(buf.size());
+    deflate(&z, Z_FINISH);
+    out.append(buf.data(), buf.size() - z.avail_out);
+    deflateEnd(&z);
+  }
+  return out;
+}
+
+// Three records with data items, the last without "$$$$", line ends mixed.
+const std::string kThree =
+    Sd(Molecule("first", 3, {}, "> <MELTP>\n120.5\n\n> <CAS_RN>\n50-00-0\n\n")) +
+    Sd(Molecule("second", 2, {}, ">  <NOTE> (7)\nline one\nline two\n\n")) + Molecule("third", 4);
+
+TEST(RecordSource, YieldsEveryRecordVerbatimWithItsPosition) {
+  TempFile file(kThree);
+  TRecordSource src(file.Path());
+  const std::vector<TRecord> all = ReadAll(src);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(Join(all), kThree);
+  std::int64_t offset = 0, line = 1;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(all[i].Number, static_cast<std::int64_t>(i + 1));
+    EXPECT_EQ(all[i].Offset, offset);
+    EXPECT_EQ(all[i].Line, line);
+    offset += static_cast<std::int64_t>(all[i].Text.size());
+    for (char c : all[i].Text) line += c == '\n';
+  }
+  EXPECT_EQ(RecordName(all[1].Text), "second");
+  EXPECT_EQ(src.TotalBytes(), static_cast<std::int64_t>(kThree.size()));
+  EXPECT_EQ(src.BytesConsumed(), src.TotalBytes());
+  EXPECT_FALSE(src.Compressed());
+}
+
+TEST(RecordSource, LineEndsTailsAndMolfiles) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> records;
+  } cases[] = {
+      {"CRLF", "a\r\nb\r\n$$$$\r\nc\r\n$$$$  \r\n", {"a\r\nb\r\n$$$$\r\n", "c\r\n$$$$  \r\n"}},
+      {"CR only", "a\rb\r$$$$\rc\r$$$$", {"a\rb\r$$$$\r", "c\r$$$$"}},
+      {"blank tail is no record", "a\n$$$$\n\n  \n", {"a\n$$$$\n"}},
+      {"$$$$ with text after it is no separator", "a\n$$$$x\nb\n$$$$\n", {"a\n$$$$x\nb\n$$$$\n"}},
+      {"a molfile is one record", Molecule("m", 2), {Molecule("m", 2)}},
+      {"an empty record between two", "a\n$$$$\n$$$$\nb\n", {"a\n$$$$\n", "$$$$\n", "b\n"}},
+      {"empty input", "", {}},
+  };
+  for (const Case& c : cases) {
+    TempFile file(c.text);
+    TRecordSource src(file.Path());
+    std::vector<std::string> got;
+    for (const TRecord& r : ReadAll(src)) got.push_back(r.Text);
+    EXPECT_EQ(got, c.records) << c.what;
+  }
+}
+
+TEST(RecordSource, ReadsARealPipe) {
+  // The writer sends the corpus in small pieces, so that records straddle
+  // every read the source makes.
+  const std::string text = CorpusText();
+  ASSERT_FALSE(text.empty());
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::thread writer([&] {
+    for (std::size_t at = 0; at < text.size(); at += 4093) {
+      const std::size_t n = std::min<std::size_t>(4093, text.size() - at);
+      if (write(fds[1], text.data() + at, n) != static_cast<ssize_t>(n)) break;
+    }
+    close(fds[1]);
+  });
+  TRecordSource src(fds[0], "pipe", true);
+  const std::vector<TRecord> all = ReadAll(src);
+  writer.join();
+  EXPECT_EQ(all.size(), 4681u);
+  EXPECT_EQ(Join(all), text);
+  EXPECT_EQ(src.TotalBytes(), -1);
+}
+
+TEST(RecordSource, ReadsGzipFilesByTheirMagicBytes) {
+  for (int members : {1, 3}) {
+    TempFile file(Gzip(kThree, members), ".sdf.gz");
+    TRecordSource src(file.Path());
+    EXPECT_TRUE(src.Compressed());
+    const std::vector<TRecord> all = ReadAll(src);
+    ASSERT_EQ(all.size(), 3u) << members;
+    EXPECT_EQ(Join(all), kThree);
+    EXPECT_EQ(all[2].Offset, static_cast<std::int64_t>(kThree.find("third")));
+  }
+  // The name does not matter, only the content.
+  TempFile named(Gzip(kThree), ".sdf");
+  TRecordSource src(named.Path());
+  EXPECT_EQ(Join(ReadAll(src)), kThree);
+}
+
+TEST(RecordSource, BrokenGzipAndMissingFilesThrow) {
+  const std::string gz = Gzip(CorpusText().substr(0, 200000));
+  std::string corrupt = gz;
+  for (std::size_t i = 100; i < 400; ++i) corrupt[i] = static_cast<char>(corrupt[i] ^ 0x5a);
+  for (const std::string& bad : {gz.substr(0, gz.size() / 2), corrupt}) {
+    TempFile file(bad, ".gz");
+    TRecordSource src(file.Path());
+    EXPECT_THROW(ReadAll(src), TSourceError);
+  }
+  EXPECT_THROW(TRecordSource("/nonexistent/x.sdf"), TSourceError);
+  EXPECT_THROW(TRecordSource("/tmp"), TSourceError);
+  TempFile gzFile(gz, ".gz");
+  EXPECT_THROW(TRecordSource(gzFile.Path(), 0, 100), TSourceError);
+}
+
+// Reads [0, size) in the ranges the cut points give; every record must come
+// exactly once, whole, in order.
+void ExpectTiling(const std::string& path, const std::vector<TRecord>& whole,
+                  const std::vector<std::int64_t>& cuts) {
+  std::vector<TRecord> got;
+  for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+    TRecordSource src(path, cuts[i], cuts[i + 1]);
+    std::int64_t number = 0;
+    for (TRecord& r : ReadAll(src)) {
+      EXPECT_EQ(r.Number, ++number);
+      EXPECT_GE(r.Offset, cuts[i]);
+      EXPECT_LT(r.Offset, cuts[i + 1]);
+      got.push_back(std::move(r));
+    }
+  }
+  ASSERT_EQ(got.size(), whole.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].Offset, whole[i].Offset);
+    EXPECT_EQ(got[i].Text, whole[i].Text);
+  }
+}
+
+TEST(RecordSource, ByteRangesAtEveryCutReadEachRecordOnce) {
+  // Every single cut point of a small file with all three line ends and a
+  // separator with blanks after it.
+  const std::string text = "a\r\n$$$$\r\nbb\n$$$$  \nc\r$$$$\r\n$$$$\ndd\n$$$$\nlast\n";
+  TempFile file(text);
+  TRecordSource all(file.Path());
+  const std::vector<TRecord> whole = ReadAll(all);
+  ASSERT_EQ(whole.size(), 6u);
+  const auto size = static_cast<std::int64_t>(text.size());
+  for (std::int64_t cut = 0; cut <= size; ++cut) {
+    SCOPED_TRACE(cut);
+    ExpectTiling(file.Path(), whole, {0, cut, size});
+  }
+}
+
+TEST(RecordSource, ByteRangesTileTheCorpus) {
+  TRecordSource all(CorpusPath());
+  const std::vector<TRecord> whole = ReadAll(all);
+  ASSERT_EQ(whole.size(), 4681u);
+  const std::int64_t size =
+      whole.back().Offset + static_cast<std::int64_t>(whole.back().Text.size());
+  // Eight even shards, and cuts that fall inside records, on a record's
+  // first byte and one byte after it.
+  std::vector<std::int64_t> even;
+  for (int i = 0; i <= 8; ++i) even.push_back(size * i / 8);
+  ExpectTiling(CorpusPath(), whole, even);
+  const std::int64_t start = whole[100].Offset;
+  ExpectTiling(CorpusPath(), whole, {0, start - 1, start, start + 1, start + 7, size});
+  // A range inside one record reads nothing; the one holding its start reads it.
+  TRecordSource inside(CorpusPath(), start + 1, whole[101].Offset);
+  EXPECT_TRUE(ReadAll(inside).empty());
+  TRecordSource one(CorpusPath(), start, start + 1);
+  const std::vector<TRecord> got = ReadAll(one);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].Text, whole[100].Text);
+  EXPECT_EQ(got[0].Line, 1);
+}
+
+// ---------------------------------------------------------------- parsing
+
+TEST(ParseRecord, MatchesTheLibraryReaderOnTheCorpus) {
+  TRecordSource src(CorpusPath());
+  TTextFile f;
+  f.OpenRead(CorpusPath());
+  TCTab mine, lib;
+  TProps props, libProps;
+  TRecord r;
+  int n = 0;
+  while (src.Next(r)) {
+    ++n;
+    const TParseResult res = ParseRecord(r, mine, props);
+    bool ok = false;
+    try {
+      ok = lib.ReadFromMDLSDFile(f, libProps);
+    } catch (const EInOutError&) {
+    }
+    ASSERT_EQ(res.Ok, ok) << "record " << n << ": " << res.Reason;
+    if (!ok) continue;
+    ASSERT_EQ(mine.NAtoms(), lib.NAtoms()) << n;
+    EXPECT_EQ(mine.StrucName(), lib.StrucName());
+    EXPECT_EQ(mine.GetCASNr(), lib.GetCASNr());
+    EXPECT_EQ(mine.CalcChemMolWeight(), lib.CalcChemMolWeight()) << n;
+  }
+  EXPECT_EQ(n, 4681);
+  EXPECT_TRUE(f.Eof());
+}
+
+std::string FirstLines(const std::string& text, int n) {
+  std::size_t at = 0;
+  for (int i = 0; i < n; ++i) at = text.find('\n', at) + 1;
+  return text.substr(0, at);
+}
+
+// The start of an executable, with NUL bytes and bytes above 127.
+const char kBinary[] =
+    "\x7f"
+    "ELF\x02\x01\x01\0\0\0\n\x03\0>\0\x01\n\xff\xfe\n\n";
+
+TEST(ParseRecord, GivesTheReasonAndTheLineOfEachFailure) {
+  // Each bad record follows a good one of 11 lines, so its lines count on
+  // from there.
+  std::vector<std::pair<int, int>> star;
+  for (int i = 2; i <= 12; ++i) star.emplace_back(1, i);
+  std::string wordInAtom = Molecule("word", 3);
+  wordInAtom.replace(wordInAtom.find("1.5000"), 6, "x1.500");
+  std::string badType = Molecule("type", 2);
+  badType.replace(badType.find("  1  2  1"), 9, "  1  2  7");
+  const std::string good = Sd(Molecule("good", 3));
+  const struct Case {
+    const char* what;
+    std::string record;
+    const char* reason;
+    int line;  // within the bad record
+  } cases[] = {
+      {"64 atoms", Sd(Molecule("big", 64)), "more than 63 atoms (64)", 4},
+      {"11 bonds", Sd(Molecule("star", 12, star)), "atom 1 has more than 10 bonds", 27},
+      {"cut in the atom block", Sd(FirstLines(Molecule("cut", 5), 6)),
+       "record ends before its atom and bond lines (2 of 9)", 7},
+      {"cut in the header", "name\nline2\n$$$$\n", "record ends before its counts line", 3},
+      {"a word for a number", Sd(wordInAtom), "a number expected, found \"x1.500\"", 5},
+      {"empty", "$$$$\n", "empty record", 1},
+      {"blank lines only", "\n  \n$$$$\n", "empty record", 1},
+      {"no atoms", Sd(MolHeader("none") + CountsLine(0, 0) + "M  END\n"),
+       "no atoms in the counts line", 4},
+      {"bond type", Sd(badType), "bond type 7 outside 1 to 4", 7},
+      {"binary", std::string(kBinary, sizeof kBinary - 1), "no atoms in the counts line", 4},
+  };
+  for (const Case& c : cases) {
+    TempFile file(good + c.record);
+    TRecordSource src(file.Path());
+    TRecord r;
+    TCTab tab;
+    TProps props;
+    ASSERT_TRUE(src.Next(r));
+    EXPECT_TRUE(ParseRecord(r, tab, props).Ok);
+    ASSERT_TRUE(src.Next(r)) << c.what;
+    const TParseResult res = ParseRecord(r, tab, props);
+    EXPECT_FALSE(res.Ok) << c.what;
+    EXPECT_EQ(res.Reason, c.reason) << c.what;
+    EXPECT_EQ(res.Line, 11 + c.line) << c.what;
+  }
+}
+
+TEST(ParseRecord, AnOversizedRecordIsCutAndFails) {
+  std::string text =
+      Sd(Molecule("huge", 2, {}, "> <BLOB>\n" + std::string(MaxRecordBytes, 'x') + "\n\n"));
+  text += Sd(Molecule("after", 2));
+  TempFile file(text);
+  TRecordSource src(file.Path());
+  TRecord r;
+  TCTab tab;
+  TProps props;
+  ASSERT_TRUE(src.Next(r));
+  EXPECT_TRUE(r.Oversized);
+  EXPECT_LE(r.Text.size(), MaxRecordBytes);
+  EXPECT_EQ(ParseRecord(r, tab, props).Reason, "record longer than 64 MiB");
+  ASSERT_TRUE(src.Next(r));
+  EXPECT_EQ(RecordName(r.Text), "after");
+  EXPECT_TRUE(ParseRecord(r, tab, props).Ok);
+}
+
+TEST(DataItems, TagsAndValuesInFileOrder) {
+  TRecord r;
+  r.Text = Sd(Molecule("m", 2, {},
+                       "> <MELTP>\n120.5\n\n>  <NOTE> (7)\nline one\nline two\n\n> <EMPTY>\n\n"
+                       "> <CAS_RN>\n50-00-0\n> <NEXT>\nv\n"));
+  std::vector<TDataItem> items;
+  DataItems(r.Text, items);
+  std::map<std::string, std::string> seen;
+  std::string order;
+  for (const TDataItem& i : items) order += i.Tag + "=" + i.Value + ";";
+  EXPECT_EQ(order, "MELTP=120.5;NOTE=line one\nline two;EMPTY=;CAS_RN=50-00-0;NEXT=v;");
+  TCTab tab;
+  TProps props;
+  r.Line = 1;
+  ASSERT_TRUE(ParseRecord(r, tab, props).Ok);
+  EXPECT_EQ(tab.GetCASNr(), "50-00-0");
+  EXPECT_EQ(props[1].ID, "MELTP");
+  DataItems(Molecule("no items", 2), items);
+  EXPECT_TRUE(items.empty());
+}
+
+}  // namespace

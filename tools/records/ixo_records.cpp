@@ -1,0 +1,622 @@
+// Record sources and the parse of one record; see ixo_records.h.
+#include "ixo_records.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "Ixo_system.h"
+#include "Ixo_textfile.h"
+
+namespace ixo::records {
+
+namespace {
+
+constexpr std::size_t kOutBufSize = 1u << 20;
+constexpr std::size_t kInBufSize = 256u << 10;
+
+bool IsBlankChar(char c) { return c == ' ' || c == '\t'; }
+bool IsSpaceChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool IsSeparatorLine(std::string_view Line) {
+  if (Line.size() < 4 || Line.compare(0, 4, "$$$$") != 0) return false;
+  for (std::size_t i = 4; i < Line.size(); ++i)
+    if (!IsBlankChar(Line[i])) return false;
+  return true;
+}
+
+bool IsBlankText(std::string_view Text) {
+  return std::all_of(Text.begin(), Text.end(), IsSpaceChar);
+}
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+// The lines of a record text, without their line ends (LF, CRLF or CR).
+class TLines {
+ public:
+  explicit TLines(std::string_view Text) : FText(Text) {}
+  bool Next(std::string_view& Line) {
+    if (FPos >= FText.size()) return false;
+    std::size_t e = FPos;
+    while (e < FText.size() && FText[e] != '\n' && FText[e] != '\r') ++e;
+    Line = FText.substr(FPos, e - FPos);
+    if (e < FText.size())
+      e += (FText[e] == '\r' && e + 1 < FText.size() && FText[e + 1] == '\n') ? 2 : 1;
+    FPos = e;
+    ++FNumber;
+    return true;
+  }
+  // 1-based number of the line Next returned last.
+  std::int64_t Number() const { return FNumber; }
+
+ private:
+  std::string_view FText;
+  std::size_t FPos = 0;
+  std::int64_t FNumber = 0;
+};
+
+// A whole number at the start of a word list, as the free-format reads take
+// it; false for anything else.
+bool NextInt(std::string_view Line, std::size_t& Pos, std::int64_t& Value) {
+  while (Pos < Line.size() && IsBlankChar(Line[Pos])) ++Pos;
+  std::size_t i = Pos;
+  bool neg = false;
+  if (i < Line.size() && (Line[i] == '+' || Line[i] == '-')) neg = Line[i++] == '-';
+  const std::size_t digits = i;
+  std::int64_t v = 0;
+  for (; i < Line.size() && Line[i] >= '0' && Line[i] <= '9'; ++i)
+    if (v < 1000000000) v = v * 10 + (Line[i] - '0');
+  if (i == digits || (i < Line.size() && !IsBlankChar(Line[i]))) return false;
+  Pos = i;
+  Value = neg ? -v : v;
+  return true;
+}
+
+// A column field read leniently (blanks, a sign, the digits that follow).
+std::int64_t ColumnInt(std::string_view Line, std::size_t From, std::size_t Width) {
+  if (From >= Line.size()) return 0;
+  const std::string_view f = Line.substr(From, Width);
+  std::size_t i = 0;
+  while (i < f.size() && IsBlankChar(f[i])) ++i;
+  bool neg = false;
+  if (i < f.size() && (f[i] == '+' || f[i] == '-')) neg = f[i++] == '-';
+  std::int64_t v = 0;
+  for (; i < f.size() && f[i] >= '0' && f[i] <= '9'; ++i) v = v * 10 + (f[i] - '0');
+  return neg ? -v : v;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The bytes of an input, uncompressed, in a buffer refilled on demand.
+
+class TRecordSource::TInput {
+ public:
+  TInput(int Fd, bool Own, const std::string& Name) : FFd(Fd), FOwn(Own), FName(Name) {
+    FBuf.resize(kOutBufSize);
+    // The first bytes tell a gzip stream from plain text.
+    FIn.resize(kInBufSize);
+    const std::size_t got = RawRead(FIn.data(), 2, true);
+    if (got == 2 && FIn[0] == 0x1f && FIn[1] == 0x8b) {
+      FGz = true;
+      std::memset(&FZ, 0, sizeof FZ);
+      if (inflateInit2(&FZ, 16 + MAX_WBITS) != Z_OK) throw TSourceError(FName + ": zlib failed");
+      FZ.next_in = FIn.data();
+      FZ.avail_in = 2;
+    } else {
+      std::memcpy(FBuf.data(), FIn.data(), got);
+      FEnd = got;
+    }
+  }
+  ~TInput() {
+    if (FGz) inflateEnd(&FZ);
+    if (FOwn && FFd >= 0) ::close(FFd);
+  }
+  TInput(const TInput&) = delete;
+  TInput& operator=(const TInput&) = delete;
+
+  const char* Data() const { return FBuf.data() + FPos; }
+  std::size_t Avail() const { return FEnd - FPos; }
+  void Advance(std::size_t n) { FPos += n; }
+  // Uncompressed offset of the next byte.
+  std::int64_t Offset() const { return FBufOffset + static_cast<std::int64_t>(FPos); }
+  std::int64_t RawBytes() const { return FRaw; }
+  bool Gz() const { return FGz; }
+
+  // Drops the consumed bytes and reads more; false when the input is at its
+  // end and nothing is left.
+  bool Fill() {
+    if (FPos > 0) {
+      std::memmove(FBuf.data(), FBuf.data() + FPos, FEnd - FPos);
+      FBufOffset += static_cast<std::int64_t>(FPos);
+      FEnd -= FPos;
+      FPos = 0;
+    }
+    if (FEnd == FBuf.size()) return true;
+    const std::size_t before = FEnd;
+    if (FGz)
+      Inflate();
+    else
+      FEnd += RawRead(FBuf.data() + FEnd, FBuf.size() - FEnd, false);
+    return FEnd > before;
+  }
+
+  // Plain files only: continue reading at Offset.
+  void Seek(std::int64_t Offset) {
+    if (::lseek(FFd, Offset, SEEK_SET) < 0) throw TSourceError(FName + ": " + ErrnoText());
+    FPos = FEnd = 0;
+    FBufOffset = Offset;
+    FRawDone = false;
+  }
+
+ private:
+  // Up to n bytes of the file; fewer only at its end (or, with Once, when
+  // fewer are there at the moment is not waited for either: one read).
+  std::size_t RawRead(void* Dst, std::size_t n, bool Whole) {
+    std::size_t got = 0;
+    while (got < n && !FRawDone) {
+      const ssize_t r = ::read(FFd, static_cast<char*>(Dst) + got, n - got);
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        throw TSourceError(FName + ": " + ErrnoText());
+      }
+      if (r == 0) {
+        FRawDone = true;
+        break;
+      }
+      got += static_cast<std::size_t>(r);
+      FRaw += r;
+      if (!Whole) break;
+    }
+    return got;
+  }
+
+  void Inflate() {
+    while (FEnd < FBuf.size() && !FGzDone) {
+      if (FZ.avail_in == 0) {
+        if (FRawDone) throw TSourceError(FName + ": gzip data ends early");
+        FZ.avail_in = static_cast<uInt>(RawRead(FIn.data(), FIn.size(), false));
+        FZ.next_in = FIn.data();
+        continue;
+      }
+      FZ.next_out = reinterpret_cast<Bytef*>(FBuf.data() + FEnd);
+      FZ.avail_out = static_cast<uInt>(FBuf.size() - FEnd);
+      const int rc = inflate(&FZ, Z_NO_FLUSH);
+      const std::size_t produced = FBuf.size() - FEnd - FZ.avail_out;
+      FEnd += produced;
+      if (rc == Z_STREAM_END) {
+        NextMember();
+      } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
+        throw TSourceError(FName + ": corrupt gzip data");
+      }
+      if (produced > 0) return;
+    }
+  }
+
+  // After a gzip member: another member follows, or the data ends (bytes
+  // that are no gzip member are ignored, as gzip itself does).
+  void NextMember() {
+    if (FZ.avail_in < 2 && !FRawDone) {
+      std::memmove(FIn.data(), FZ.next_in, FZ.avail_in);
+      const std::size_t have = FZ.avail_in;
+      FZ.avail_in = static_cast<uInt>(have + RawRead(FIn.data() + have, 2 - have, true));
+      FZ.next_in = FIn.data();
+    }
+    if (FZ.avail_in >= 2 && FZ.next_in[0] == 0x1f && FZ.next_in[1] == 0x8b)
+      inflateReset(&FZ);
+    else
+      FGzDone = true;
+  }
+
+  int FFd;
+  bool FOwn;
+  std::string FName;
+  std::vector<char> FBuf;  // uncompressed bytes [FPos, FEnd) not yet consumed
+  std::size_t FPos = 0, FEnd = 0;
+  std::int64_t FBufOffset = 0;  // offset of FBuf[0]
+  std::vector<unsigned char> FIn;
+  z_stream FZ;
+  bool FGz = false, FGzDone = false, FRawDone = false;
+  std::int64_t FRaw = 0;
+};
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+int OpenFile(const std::string& Path) {
+  const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw TSourceError(Path + ": " + ErrnoText());
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    throw TSourceError(Path + ": is a directory");
+  }
+  return fd;
+}
+
+std::int64_t RegularFileSize(int Fd) {
+  struct stat st;
+  if (::fstat(Fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return st.st_size;
+}
+
+// Whole reads at an offset of a plain file.
+std::size_t ReadAt(int Fd, char* Dst, std::size_t n, std::int64_t Offset, const std::string& Name) {
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(Fd, Dst + got, n - got, Offset + static_cast<std::int64_t>(got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      throw TSourceError(Name + ": " + ErrnoText());
+    }
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return got;
+}
+
+// The offset where the line holding the byte at Pos starts.
+std::int64_t LineStartOf(int Fd, std::int64_t Pos, const std::string& Name) {
+  char b[2];
+  // The line end of the line itself is not where it starts: a CRLF at Pos
+  // belongs to it as a whole.
+  std::int64_t limit = Pos;  // search for a line end strictly before this
+  if (ReadAt(Fd, b, 1, Pos, Name) == 1 && b[0] == '\n' && Pos > 0 &&
+      ReadAt(Fd, b, 1, Pos - 1, Name) == 1 && b[0] == '\r')
+    limit = Pos - 1;
+  std::vector<char> chunk(64u << 10);
+  while (limit > 0) {
+    const std::int64_t from =
+        std::max<std::int64_t>(0, limit - static_cast<std::int64_t>(chunk.size()));
+    const std::size_t n =
+        ReadAt(Fd, chunk.data(), static_cast<std::size_t>(limit - from), from, Name);
+    for (std::size_t i = n; i-- > 0;)
+      if (chunk[i] == '\n' || chunk[i] == '\r') return from + static_cast<std::int64_t>(i) + 1;
+    limit = from;
+  }
+  return 0;
+}
+
+// Reads one line from In: its bytes (line end included) are appended to Dst
+// unless that would pass MaxRecordBytes (Cut is then set). Sep tells whether
+// it is a "$$$$" line. False when the input was at its end.
+template <class Input>
+bool TakeLine(Input& In, std::string* Dst, bool& Cut, bool& Sep) {
+  std::size_t seen = 0;  // characters of the line so far
+  bool maySep = true;
+  bool any = false;
+  auto keep = [&](const char* p, std::size_t n) {
+    if (Dst == nullptr || n == 0) return;
+    if (Dst->size() + n > MaxRecordBytes) {
+      Cut = true;
+      return;
+    }
+    Dst->append(p, n);
+  };
+  for (;;) {
+    if (In.Avail() == 0 && !In.Fill()) break;
+    const char* d = In.Data();
+    const std::size_t avail = In.Avail();
+    std::size_t e = 0;
+    while (e < avail && d[e] != '\n' && d[e] != '\r') ++e;
+    any = true;
+    if (maySep)
+      for (std::size_t i = 0; i < e && maySep; ++i, ++seen)
+        maySep = seen < 4 ? d[i] == '$' : IsBlankChar(d[i]);
+    else
+      seen += e;
+    if (e == avail) {
+      keep(d, e);
+      In.Advance(e);
+      continue;
+    }
+    const bool cr = d[e] == '\r';
+    keep(d, e + 1);
+    In.Advance(e + 1);
+    if (cr && (In.Avail() > 0 || In.Fill()) && In.Data()[0] == '\n') {
+      keep(In.Data(), 1);
+      In.Advance(1);
+    }
+    Sep = maySep && seen >= 4;
+    return true;
+  }
+  Sep = any && maySep && seen >= 4;
+  return any;
+}
+
+}  // namespace
+
+TRecordSource::TRecordSource(const std::string& Path) : FName(Path) {
+  if (Path == "-")
+    Open(STDIN_FILENO, false);
+  else
+    Open(OpenFile(Path), true);
+}
+
+TRecordSource::TRecordSource(int Fd, std::string Name, bool Own) : FName(std::move(Name)) {
+  Open(Fd, Own);
+}
+
+TRecordSource::TRecordSource(const std::string& Path, std::int64_t Begin, std::int64_t End)
+    : FName(Path) {
+  const int fd = OpenFile(Path);
+  const std::int64_t size = RegularFileSize(fd);
+  if (size < 0) {
+    ::close(fd);
+    throw TSourceError(Path + ": byte ranges need a regular file");
+  }
+  Open(fd, true);
+  if (FIn->Gz()) throw TSourceError(Path + ": byte ranges need an uncompressed file");
+  Begin = std::clamp<std::int64_t>(Begin, 0, size);
+  End = std::clamp<std::int64_t>(End, Begin, size);
+  FEnd = End;
+  FBase = Begin;
+  FTotal = End - Begin;
+  if (Begin > 0 && Begin < End) {
+    const std::int64_t lineStart = LineStartOf(fd, Begin - 1, Path);
+    FIn->Seek(lineStart);
+    // The first record of the range starts at the first line start at or
+    // after Begin that follows a "$$$$" line.
+    FDone = !SkipToRangeStart(Begin);
+  } else if (Begin >= End) {
+    FDone = true;
+  }
+}
+
+TRecordSource::~TRecordSource() = default;
+
+void TRecordSource::Open(int Fd, bool Own) {
+  try {
+    FIn = std::make_unique<TInput>(Fd, Own, FName);
+  } catch (...) {
+    if (Own) ::close(Fd);
+    throw;
+  }
+  FTotal = RegularFileSize(Fd);
+}
+
+bool TRecordSource::SkipToRangeStart(std::int64_t Begin) {
+  bool cut = false, sep = false, prevSep = false;
+  for (;;) {
+    const std::int64_t at = FIn->Offset();
+    if (at >= FEnd) return false;
+    if (at >= Begin && prevSep) return true;
+    if (!TakeLine(*FIn, nullptr, cut, sep)) return false;
+    prevSep = sep;
+  }
+}
+
+bool TRecordSource::Compressed() const { return FIn->Gz(); }
+
+std::int64_t TRecordSource::BytesConsumed() const {
+  return (FIn->Gz() ? FIn->RawBytes() : FIn->Offset()) - FBase;
+}
+
+bool TRecordSource::Next(TRecord& R) {
+  R.Text.clear();
+  R.Oversized = false;
+  if (FDone) return false;
+  R.Offset = FIn->Offset();
+  if (FEnd >= 0 && R.Offset >= FEnd) {
+    FDone = true;
+    return false;
+  }
+  R.Line = FLine;
+  bool sep = false, any = false;
+  while (TakeLine(*FIn, &R.Text, R.Oversized, sep)) {
+    any = true;
+    ++FLine;
+    if (sep) break;
+  }
+  if (!sep) {
+    FDone = true;
+    // A tail of blank lines after the last record is no record.
+    if (!any || (!R.Oversized && IsBlankText(R.Text))) return false;
+  }
+  R.Number = ++FNumber;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Parsing
+
+namespace {
+
+// "Invalid number in line 7: "abc"" from the text file: the line and the word.
+bool SplitNumberError(const std::string& Msg, std::int64_t& Line, std::string& Word) {
+  const std::size_t at = Msg.find(" in line ");
+  if (at == std::string::npos) return false;
+  std::size_t i = at + 9;
+  std::int64_t n = 0;
+  const std::size_t digits = i;
+  for (; i < Msg.size() && Msg[i] >= '0' && Msg[i] <= '9'; ++i) n = n * 10 + (Msg[i] - '0');
+  if (i == digits) return false;
+  const std::size_t q = Msg.find(": \"", i);
+  if (q != std::string::npos && Msg.size() >= q + 4 && Msg.back() == '"')
+    Word = Msg.substr(q + 3, Msg.size() - q - 4);
+  Line = n;
+  return true;
+}
+
+// Why the reader refused a record whose text it read without an input
+// error: the counts, the blocks and the bonds are looked at in file order,
+// and the first problem found is the reason.
+void Diagnose(const TRecord& R, TParseResult& Res) {
+  TLines lines(R.Text);
+  std::string_view line;
+  std::int64_t n = 0, m = 0;
+  int header = 0;
+  while (header < 4 && lines.Next(line) && !IsSeparatorLine(line)) ++header;
+  const std::int64_t lastLine = R.Line + std::max<std::int64_t>(lines.Number(), 1) - 1;
+  if (header < 4) {
+    Res.Reason = "record ends before its counts line";
+    Res.Line = lastLine;
+    return;
+  }
+  const std::int64_t countsLine = R.Line + 3;
+  n = ColumnInt(line, 0, 3);
+  m = ColumnInt(line, 3, 3);
+  if (n > MaxAtomsInCTab) {
+    Res.Reason =
+        "more than " + std::to_string(MaxAtomsInCTab) + " atoms (" + std::to_string(n) + ")";
+    Res.Line = countsLine;
+    return;
+  }
+  if (n < 1) {
+    Res.Reason = "no atoms in the counts line";
+    Res.Line = countsLine;
+    return;
+  }
+  // Block lines: blank lines among them are passed over, as the reader does.
+  std::int64_t got = 0;
+  int bonds[MaxAtomsInCTab + 1] = {};
+  bool ended = false;
+  while (got < n + std::max<std::int64_t>(m, 0)) {
+    if (!lines.Next(line) || IsSeparatorLine(line)) {
+      ended = true;
+      break;
+    }
+    if (std::all_of(line.begin(), line.end(), IsBlankChar)) continue;
+    ++got;
+    if (got <= n) continue;
+    const std::int64_t lineNr = R.Line + lines.Number() - 1;
+    std::size_t pos = 0;
+    std::int64_t a1 = 0, a2 = 0, t = 0;
+    if (!NextInt(line, pos, a1) || !NextInt(line, pos, a2) || !NextInt(line, pos, t)) {
+      Res.Reason = "malformed bond line";
+      Res.Line = lineNr;
+      return;
+    }
+    if (a1 < 1 || a1 > n || a2 < 1 || a2 > n) {
+      Res.Reason = "bond names atom " + std::to_string(a1 < 1 || a1 > n ? a1 : a2) + " of " +
+                   std::to_string(n);
+      Res.Line = lineNr;
+      return;
+    }
+    if (t < 1 || t > 4) {
+      Res.Reason = "bond type " + std::to_string(t) + " outside 1 to 4";
+      Res.Line = lineNr;
+      return;
+    }
+    for (const std::int64_t a : {a1, a2})
+      if (++bonds[a] > MaxConnPerAtom) {
+        Res.Reason = "atom " + std::to_string(a) + " has more than " +
+                     std::to_string(MaxConnPerAtom) + " bonds";
+        Res.Line = lineNr;
+        return;
+      }
+  }
+  if (ended) {
+    Res.Reason = "record ends before its atom and bond lines (" + std::to_string(got) + " of " +
+                 std::to_string(n + m) + ")";
+    Res.Line = R.Line + std::max<std::int64_t>(lines.Number(), 1) - 1;
+    return;
+  }
+  Res.Reason = "malformed record";
+}
+
+}  // namespace
+
+TParseResult ParseRecord(const TRecord& R, TCTab& Tab, TProps& Props) {
+  TParseResult res;
+  res.Line = R.Line;
+  if (R.Oversized) {
+    res.Reason = "record longer than " + std::to_string(MaxRecordBytes >> 20) + " MiB";
+    return res;
+  }
+  {
+    TLines lines(R.Text);
+    std::string_view line;
+    bool blank = true;
+    while (blank && lines.Next(line) && !IsSeparatorLine(line))
+      blank = std::all_of(line.begin(), line.end(), IsBlankChar);
+    if (blank) {
+      res.Reason = "empty record";
+      return res;
+    }
+  }
+  TTextFile f;
+  f.OpenText(R.Text);
+  bool ok = false;
+  try {
+    ok = Tab.ReadFromMDLSDFile(f, Props);
+  } catch (const EInOutError& e) {
+    std::int64_t line = 0;
+    std::string word;
+    if (SplitNumberError(e.what(), line, word)) {
+      res.Line = R.Line + line - 1;
+      res.Reason = "a number expected, found \"" + word + "\"";
+    } else {
+      res.Reason = e.what();
+    }
+    return res;
+  }
+  if (ok) {
+    res.Ok = true;
+    return res;
+  }
+  Diagnose(R, res);
+  return res;
+}
+
+std::string_view RecordName(std::string_view Record) {
+  TLines lines(Record);
+  std::string_view line;
+  return lines.Next(line) ? line : std::string_view();
+}
+
+namespace {
+
+// The tag of a data header ("> <TAG>", ">  <TAG> (1)" ...); empty when the
+// line is none.
+std::string_view HeaderTag(std::string_view Line) {
+  if (Line.empty() || Line[0] != '>') return {};
+  const std::size_t open = Line.find('<', 1);
+  if (open == std::string_view::npos) return {};
+  for (std::size_t i = 1; i < open; ++i)
+    if (!IsBlankChar(Line[i])) return {};
+  const std::size_t close = Line.find('>', open + 1);
+  if (close == std::string_view::npos) return {};
+  return Line.substr(open + 1, close - open - 1);
+}
+
+}  // namespace
+
+void DataItems(std::string_view Record, std::vector<TDataItem>& Items) {
+  Items.clear();
+  TLines lines(Record);
+  std::string_view line;
+  // The data part follows "M  END"; a record without one has none.
+  bool inData = false;
+  while (!inData && lines.Next(line)) {
+    if (IsSeparatorLine(line)) return;
+    inData = line.compare(0, 6, "M  END") == 0;
+  }
+  bool have = lines.Next(line);
+  while (have && !IsSeparatorLine(line)) {
+    const std::string_view tag = HeaderTag(line);
+    if (tag.empty()) {
+      have = lines.Next(line);
+      continue;
+    }
+    TDataItem item;
+    item.Tag.assign(tag.data(), tag.size());
+    bool first = true;
+    while ((have = lines.Next(line)) && !IsSeparatorLine(line) && !line.empty() &&
+           HeaderTag(line).empty()) {
+      if (!first) item.Value += '\n';
+      item.Value.append(line.data(), line.size());
+      first = false;
+    }
+    Items.push_back(std::move(item));
+  }
+}
+
+}  // namespace ixo::records

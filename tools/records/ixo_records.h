@@ -1,0 +1,124 @@
+// Reading SD files record by record, for the front ends of the library (the
+// ixochem command, the Python module): a record source over a file, standard
+// input or a gzip file, byte ranges of a plain file, and the parse of one
+// record into a connection table with a reason for every failure.
+//
+// Not part of the installed headers.
+//
+// Invariants of a record source:
+//  1. A record is the exact bytes of the input from its first byte through
+//     its "$$$$" line and that line's end (LF, CRLF or CR), or through the
+//     end of the input for a last record without "$$$$". Concatenating the
+//     records in order gives the input back, except a tail of blank lines
+//     after the last "$$$$", which is no record.
+//  2. A record starts at offset 0 or right after a "$$$$" line (a line of
+//     "$$$$" and nothing but blanks after it), and nowhere else.
+//  3. In a byte range [Begin, End), exactly the records whose first byte lies
+//     in the range are read, each whole. Ranges that tile a file therefore
+//     read every record exactly once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Ixo_cstruct.h"
+
+namespace ixo::records {
+
+// A file that cannot be opened or read (including corrupt gzip data). The
+// message names the file.
+class TSourceError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One record of an input.
+struct TRecord {
+  std::string Text;         // its bytes (invariant 1); cut at MaxRecordBytes
+  std::int64_t Number = 0;  // 1-based
+  std::int64_t Line = 0;    // 1-based line number of its first line
+  std::int64_t Offset = 0;  // byte offset of its first byte in the uncompressed input
+  bool Oversized = false;   // longer than MaxRecordBytes; Text holds the beginning
+};
+
+// A record longer than this is not kept whole (a binary file without line
+// ends would otherwise be held in memory at once); it is still consumed
+// through its "$$$$" and then fails to parse.
+constexpr std::size_t MaxRecordBytes = 64u << 20;
+
+class TRecordSource {
+ public:
+  // A path, or "-" for standard input. Plain or gzip (by the magic bytes,
+  // whatever the name). Throws TSourceError when it cannot be opened.
+  explicit TRecordSource(const std::string& Path);
+  // The records of a plain file whose first byte lies in [Begin, End) of
+  // the file (invariant 3). Record numbers count from 1 within the range and
+  // line numbers from 1 at the range's first record; offsets are those of
+  // the file. Throws TSourceError for a gzip file or one that cannot be
+  // opened or positioned.
+  TRecordSource(const std::string& Path, std::int64_t Begin, std::int64_t End);
+  // An open descriptor (a pipe, say), read to its end; closed by the source
+  // when Own is true. Name is used in messages.
+  TRecordSource(int Fd, std::string Name, bool Own);
+  ~TRecordSource();
+  TRecordSource(const TRecordSource&) = delete;
+  TRecordSource& operator=(const TRecordSource&) = delete;
+
+  // The next record into R (its Text's storage is reused). False at the end.
+  // Throws TSourceError when reading fails.
+  bool Next(TRecord& R);
+
+  // The name given when opening ("-" for standard input).
+  const std::string& Name() const { return FName; }
+  bool Compressed() const;
+  // Progress: bytes taken from the file so far (compressed bytes for a gzip
+  // file) and the size of what is to be read (the file, or the range), -1
+  // when unknown (a pipe).
+  std::int64_t BytesConsumed() const;
+  std::int64_t TotalBytes() const { return FTotal; }
+
+ private:
+  class TInput;
+  void Open(int Fd, bool Own);
+  bool SkipToRangeStart(std::int64_t LineStart);
+
+  std::string FName;
+  std::unique_ptr<TInput> FIn;
+  std::int64_t FTotal = -1;
+  std::int64_t FBase = 0;  // where BytesConsumed counts from
+  std::int64_t FEnd = -1;  // range end; -1 for none
+  std::int64_t FNumber = 0, FLine = 1;
+  bool FDone = false;
+};
+
+// The outcome of parsing one record.
+struct TParseResult {
+  bool Ok = false;
+  std::string Reason;     // empty when Ok
+  std::int64_t Line = 0;  // absolute line of the problem (the record's first line by default)
+};
+
+// Reads the record into Tab through the library's SD reader; Props receives
+// the reader's numeric items. A failure says why: more than 63 atoms, an
+// atom with more than 10 bonds, a record that ends before its atom and bond
+// lines, a word where a number belongs, an empty record, or another refusal
+// of the reader ("malformed record"). After a failure Tab holds nothing of
+// use.
+TParseResult ParseRecord(const TRecord& R, TCTab& Tab, TProps& Props);
+
+// A data item of a record: the tag of its header line and its value lines
+// joined by "\n".
+struct TDataItem {
+  std::string Tag;
+  std::string Value;
+};
+// The data items in file order (after "M  END"); Items is cleared first.
+void DataItems(std::string_view Record, std::vector<TDataItem>& Items);
+// The first line of a record (the molecule's name), without its line end.
+std::string_view RecordName(std::string_view Record);
+
+}  // namespace ixo::records
