@@ -122,6 +122,16 @@ int BondCount(const ixo::TCTab& tab) {
   return entries / 2;
 }
 
+// A formula record as text, parts in the table's element order: "C8H10N4O2".
+std::string FormulaText(const ixo::TFormulaRec& rec) {
+  std::string s;
+  for (int k = 1; k <= rec.FLeng; ++k) {
+    s += ixo::CElemSymb(rec.AtNum[k]);
+    if (rec.AtCnt[k] != 1) s += std::to_string(rec.AtCnt[k]);
+  }
+  return s;
+}
+
 void ReportSDFile(const Options& opt) {
   const std::string path = opt.DataDir + "/sample.sdf";
   std::printf("\nSD file %s:\n", path.c_str());
@@ -134,10 +144,16 @@ void ReportSDFile(const Options& opt) {
   }
   ixo::TCTab tab;
   ixo::TProps props;
+  ixo::RingListType rings;
+  ixo::TFormulaRec formula;
   while (!f.Eof()) {
     const bool ok = tab.ReadFromMDLSDFile(f, props);
-    std::printf("  %-15s CAS %-10s %2d atoms %2d bonds%s", tab.StrucName().c_str(),
-                tab.GetCASNr().c_str(), tab.NAtoms(), BondCount(tab), ok ? "" : " (read failed)");
+    const std::int32_t ringCount = tab.FindSSSR(rings);
+    if (!tab.CalcMolecularFormula(formula)) formula.FLeng = 0;
+    std::printf("  %-15s CAS %-10s %2d atoms %2d bonds %d rings  %-12s %8.3f g/mol%s",
+                tab.StrucName().c_str(), tab.GetCASNr().c_str(), tab.NAtoms(), BondCount(tab),
+                ringCount, FormulaText(formula).c_str(), tab.CalcChemMolWeight(),
+                ok ? "" : " (read failed)");
     for (const ixo::TPropRec& p : props)
       if (!p.ID.empty()) std::printf("  %s %g", p.ID.c_str(), p.Par);
     std::printf("\n");
@@ -226,6 +242,33 @@ void ReportGroups(const Options& opt) {
 
 // ---------------------------------------------------------------- display
 #ifdef IXOCHEM_HOST_DRAWS
+// Every formula of carbon, hydrogen, nitrogen and oxygen with nominal mass
+// 180 that passes the plausibility rule, in the order the search finds them.
+void ReportFormulaSearch() {
+  ixo::TFormulaRec low, high;
+  const std::uint8_t elements[] = {6, 1, 7, 8}, most[] = {15, 40, 10, 10};
+  high.FLeng = 4;
+  for (int k = 1; k <= 4; ++k) {
+    high.AtNum[k] = elements[k - 1];
+    high.AtWgt[k] = static_cast<std::uint8_t>(ixo::IntAtWeight(elements[k - 1]));
+    high.AtCnt[k] = most[k - 1];
+  }
+  low = high;
+  for (int k = 1; k <= 4; ++k) low.AtCnt[k] = 0;
+  ixo::TMolForm form;
+  form.InitFindFormula(180, 0.5, low, high);
+  std::printf("\nformulas C0-15 H0-40 N0-10 O0-10 of nominal mass 180 (plausible ones):\n ");
+  int found = 0;
+  while (form.FindFormulaNominalMass(true)) {
+    std::string text;  // "C6 H12 O6 " with blanks for the parts of count 0
+    for (const char c : form.AsString(0))
+      if (c != ' ') text += c;
+    std::printf(" %-9s %.4f", text.c_str(), form.ExactMolWgt());
+    if (++found % 4 == 0) std::printf("\n ");
+  }
+  std::printf("\n  %d formulas\n", found);
+}
+
 // The molecule's formula drawn by a formula control: <out>/<record>-<name>-formula.png.
 std::string SaveFormulaPicture(const ixo::TCTab& mol, const std::string& file) {
   ixo::TFormulaRec rec;
@@ -311,6 +354,7 @@ int main(int argc, char** argv) {
   ReportSDFile(opt);
   ReportGroups(opt);  // search and groups
 #ifdef IXOCHEM_HOST_DRAWS
+  ReportFormulaSearch();
   ReportPictures(opt);
 #endif
   if (!opt.LargeFile.empty()) ReportLargeSDFile(opt.LargeFile);
