@@ -4,6 +4,11 @@
 // iteration runs one search to exhaustion, call after call, so it walks every
 // candidate of the window once. Before timing, both are run side by side and
 // must agree on every call: result, formula and search state.
+//
+// Every find call repaints the control; a visible control draws its formula
+// at each match, which is display work, not search. The search is timed on a
+// hidden control, as a batch host holds it, and once more on a shown one to
+// tell what the repaints cost.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -72,10 +77,11 @@ int CheckSameAsReference(const Target& t) {
   }
 }
 
-void BM_FormulaSearch(benchmark::State& state, Target t) {
+void BM_FormulaSearch(benchmark::State& state, Target t, bool shown) {
   const int matches = CheckSameAsReference(t);
   const ixo::TFormulaRec low, high = Window();
   ixo::TMolForm f;
+  f.SetVisible(shown);
   for (auto _ : state) {
     f.InitFindFormula(t.Mass, t.Tol, low, high);
     while (Find(f, t)) {
@@ -102,9 +108,10 @@ void BM_FormulaSearchReference(benchmark::State& state, Target t) {
       benchmark::Counter::kIsRate);
 }
 
-BENCHMARK_CAPTURE(BM_FormulaSearch, nominal, kNominal)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FormulaSearch, nominal, kNominal, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FormulaSearchReference, nominal, kNominal)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FormulaSearch, exact, kExact)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FormulaSearch, nominal_shown, kNominal, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FormulaSearch, exact, kExact, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FormulaSearchReference, exact, kExact)->Unit(benchmark::kMillisecond);
 
 }  // namespace

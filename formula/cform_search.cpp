@@ -54,6 +54,10 @@ struct TExactMass {
     return ExactAtWeight(AtNum);
   }
   bool Matches(TValue m) const { return std::fabs(m - Target) < Tol; }
+  // No candidate is passed over: a bound on sums of rounded terms would
+  // need margins of its own.
+  static constexpr bool kPrunes = false;
+  bool Reachable(TValue, TValue, TValue) const { return true; }
 };
 
 struct TNominalMass {
@@ -61,6 +65,12 @@ struct TNominalMass {
   std::int32_t Target;
   static TValue PartWeight(std::int32_t /*AtNum*/, std::int32_t AtWgt) { return AtWgt; }
   bool Matches(TValue m) const { return m == Target; }
+  // Integer sums are exact: a prefix whose sum plus the least and the most
+  // the later parts can add misses the target has no match below it.
+  static constexpr bool kPrunes = true;
+  bool Reachable(TValue Sum, std::int64_t MinRest, std::int64_t MaxRest) const {
+    return Sum + MinRest <= Target && Target <= Sum + MaxRest;
+  }
 };
 
 // The designed advance step on Counts: the last part counts down to its lower
@@ -96,6 +106,12 @@ class TSearchRun {
       FPlausWeight[i] = 0;
       FLowest[i] = std::min<std::int32_t>(Low.AtCnt[i], High.AtCnt[i]);
     }
+    // The least and the most that parts k+1..n add.
+    if (FN >= 1) FMinRest[FN] = FMaxRest[FN] = 0;
+    for (std::int32_t k = FN - 1; k >= 1; --k) {
+      FMinRest[k] = FMinRest[k + 1] + static_cast<std::int64_t>(FWeight[k + 1]) * FLowest[k + 1];
+      FMaxRest[k] = FMaxRest[k + 1] + static_cast<std::int64_t>(FWeight[k + 1]) * High.AtCnt[k + 1];
+    }
     // Only the last part of an element enters the plausibility rule.
     for (std::int32_t i = FN; i >= 1; --i) {
       bool later = false;
@@ -129,15 +145,32 @@ class TSearchRun {
         if (c <= lowest) break;
       }
       Counts[last] = lowest;
-      const std::int32_t stepped = AdvanceCounts(Counts, FLow, FHigh, FN);
-      if (stepped == 0) return false;
-      UpdateSums(Counts, stepped);
+      if (!NextRow(Counts, AdvanceCounts(Counts, FLow, FHigh, FN))) return false;
     }
   }
 
  private:
   bool Accept(TValue Mass, std::int32_t PlausSum) const {
     return FMass.Matches(Mass) && (!FPlausible || PlausSum <= kPlausibleLimit);
+  }
+
+  // Moves on from a fresh row: Stepped is the part the odometer stepped down
+  // (0 when it ran out), every later part is at its upper bound. Where the
+  // mass allows, a part whose whole range of later counts cannot reach the
+  // target is stepped past at once: its later parts are taken to their
+  // lowest counts and the odometer advances, which leaves Counts as walking
+  // through them would. False when the enumeration runs out.
+  bool NextRow(TCounts& Counts, std::int32_t Stepped) {
+    while (Stepped != 0) {
+      UpdateSums(Counts, Stepped);
+      if (!TMass::kPrunes) return true;
+      std::int32_t k = Stepped;
+      while (k < FN && FMass.Reachable(FSum[k], FMinRest[k], FMaxRest[k])) ++k;
+      if (k == FN) return true;
+      for (std::int32_t j = k + 1; j <= FN; ++j) Counts[j] = FLowest[j];
+      Stepped = AdvanceCounts(Counts, FLow, FHigh, FN);
+    }
+    return false;
   }
 
   // Sums of parts 1..k for k from `from` to the one before the last.
@@ -156,6 +189,7 @@ class TSearchRun {
   TFixedArray<TValue, 1, MaxFormulaParts> FWeight{};
   TFixedArray<std::int32_t, 1, MaxFormulaParts> FPlausWeight{};
   TFixedArray<std::int32_t, 1, MaxFormulaParts> FLowest{};
+  TFixedArray<std::int64_t, 1, MaxFormulaParts> FMinRest{}, FMaxRest{};
   TFixedArray<TValue, 0, MaxFormulaParts> FSum{};
   TFixedArray<std::int32_t, 0, MaxFormulaParts> FPlausSum{};
   TFixedArray<TValue, 0, std::numeric_limits<std::uint8_t>::max()> FLastTerm{};

@@ -177,6 +177,7 @@ TEST(FormulaSearch, LowerBoundAboveUpperKeepsTheUpper) {
 void ExpectSameAsReference(double mass, double tol, const TFormulaRec& low, const TFormulaRec& high,
                            bool nominal, bool plausible, const std::string& what) {
   TMolForm f;
+  f.SetVisible(false);  // the search alone: no repaint of the formula at each call
   NaiveFormulaSearch ref;
   f.InitFindFormula(mass, tol, low, high);
   ref.Init(mass, tol, low, high);
@@ -234,7 +235,7 @@ TEST(FormulaSearch, SameAsReferenceOnRandomWindows) {
   std::mt19937 rng(20261212);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   const std::int32_t elements[] = {1, 6, 7, 8, 9, 15, 16, 17, 35, 53, 0, 104};
-  for (int round = 0; round < 60; ++round) {
+  for (int round = 0; round < 300; ++round) {
     TFormulaRec low, high;
     high.FLeng = pick(1, 5);
     for (std::int32_t i = 1; i <= high.FLeng; ++i) {
