@@ -167,6 +167,39 @@ void BM_ScreenAll(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreenAll)->Unit(benchmark::kMillisecond);
 
+// All queries against each molecule in turn, as a host screens molecules
+// while it reads them: the table is in the cache, as it is after reading.
+// Sweeping 4,681 tables (some 13 MB) once per query, as above, times the
+// memory as much as the search.
+void BM_ScreenEachMolecule(benchmark::State& state) {
+  if (!CorpusReady(state)) return;
+  std::int64_t hits = 0;
+  ixo::AtFlagType matched;
+  for (auto _ : state) {
+    hits = 0;
+    for (const auto& m : Molecules())
+      for (const auto& q : Queries()) hits += m->SearchSubStruc(*q, matched, true) ? 1 : 0;
+    benchmark::DoNotOptimize(hits);
+  }
+  SetPairCounter(state, Queries().size() * Molecules().size());
+  state.counters["hits"] = static_cast<double>(hits);
+}
+BENCHMARK(BM_ScreenEachMolecule)->Unit(benchmark::kMillisecond);
+
+void BM_SumForContainedEachMolecule(benchmark::State& state) {
+  if (!CorpusReady(state)) return;
+  std::int64_t passed = 0;
+  for (auto _ : state) {
+    passed = 0;
+    for (const auto& m : Molecules())
+      for (const auto& q : Queries()) passed += m->SumForContained(*q) ? 1 : 0;
+    benchmark::DoNotOptimize(passed);
+  }
+  SetPairCounter(state, Queries().size() * Molecules().size());
+  state.counters["passed"] = static_cast<double>(passed);
+}
+BENCHMARK(BM_SumForContainedEachMolecule)->Unit(benchmark::kMillisecond);
+
 // Baseline: only the element count test that the search runs first.
 void BM_SumForContainedOnly(benchmark::State& state) {
   if (!CorpusReady(state)) return;

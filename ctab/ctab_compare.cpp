@@ -1,5 +1,7 @@
 // Structure comparison: field-by-field differences and the element-count test
 // that precedes a substructure search.
+#include <cstring>
+
 #include "Ixo_cstruct.h"
 
 namespace ixo {
@@ -32,13 +34,36 @@ std::uint16_t TCTab::CompareWith(const TCTab& CTabSource) const {
 
 bool TCTab::SumForContained(const TCTab& CTabSmall) const {
   if (CTabSmall.FNumValidAtoms > FNumValidAtoms) return false;
+  // Counted by atomic number, which is what the pairs below come to while no
+  // atom has atomic number 0 and the two tables hold at most 30 elements.
+  std::int8_t counts[256];
+  std::memset(counts, 0, sizeof counts);
+  int elements = 0;
+  bool zero = false;
+  for (int i = 1; i <= FNumValidAtoms; ++i) {
+    const std::uint8_t z = FAtomEntries[i].AtNum;
+    elements += counts[z] == 0;
+    zero |= z == 0;
+    ++counts[z];  // at most 63
+  }
+  bool fits = true;
+  for (int i = 1; i <= CTabSmall.FNumValidAtoms; ++i) {
+    const std::uint8_t z = CTabSmall.FAtomEntries[i].AtNum;
+    elements += counts[z] == 0;
+    zero |= z == 0;
+    fits &= --counts[z] >= 0;  // from 63 down to at worst -63
+  }
+  if (!zero && elements <= 30) return fits;
+
+  // The general rule: at most 30 (element, count) pairs, each element in the
+  // first pair that holds it or is free. An atomic number of 0 thus lands in
+  // a pair that stays free and is shared with the next element, and elements
+  // beyond the thirtieth are not counted.
   struct TPair {
     std::uint8_t Elem;
     std::int32_t Count;
   };
   TPair pairs[30] = {};
-  // The first pair that holds the element or is free; an atomic number of 0
-  // thus lands in a pair that stays free and is shared with the next element.
   auto count = [&pairs](std::uint8_t atNum, std::int32_t delta) {
     for (TPair& p : pairs)
       if (p.Elem == atNum || p.Elem == 0) {

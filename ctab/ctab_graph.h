@@ -49,5 +49,14 @@ inline int OccupiedSlots(const CTElem& e) {
 // fragments (a salt drawn as separate ions) keeps the rings it holds.
 int FragmentRingCount(const TAtoms& Atoms, int n);
 
+// A lower bound of FragmentRingCount that needs no walk: the count as if the
+// atoms formed one fragment (every table of atoms has at least one).
+inline int FragmentRingCountAtLeast(const TAtoms& Atoms, int n) {
+  if (n <= 0) return 0;
+  int slots = 0;
+  for (int a = 1; a <= n; ++a) slots += OccupiedSlots(Atoms[a]);
+  return slots / 2 - n + 1;
+}
+
 }  // namespace ctabgraph
 }  // namespace ixo

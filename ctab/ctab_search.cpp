@@ -256,8 +256,12 @@ bool TCTab::SearchSubStruc(const TCTab& CTabSmall, AtFlagType& MatchedAtoms,
   // An empty query has no anchor to start from.
   if (CTabSmall.FNumValidAtoms == 0) return false;
   if (!SumForContained(CTabSmall)) return false;
-  if (ctabgraph::FragmentRingCount(FAtomEntries, FNumValidAtoms) <
-      ctabgraph::FragmentRingCount(CTabSmall.FAtomEntries, CTabSmall.FNumValidAtoms))
+  // The rings of the target, counted only when the bound that needs no walk
+  // leaves the question open.
+  const int queryRings =
+      ctabgraph::FragmentRingCount(CTabSmall.FAtomEntries, CTabSmall.FNumValidAtoms);
+  if (ctabgraph::FragmentRingCountAtLeast(FAtomEntries, FNumValidAtoms) < queryRings &&
+      ctabgraph::FragmentRingCount(FAtomEntries, FNumValidAtoms) < queryRings)
     return false;
   if (FTraceFileName.empty())
     return TSearch(*this, CTabSmall, MatchedAtoms, CompareBonds, nullptr).Run();

@@ -315,6 +315,14 @@ TEST(Compare, SumForContained) {
   EXPECT_TRUE(benzene->SumForContained(*benzene));
   // The atom without an element shares its free pair with the next element.
   EXPECT_TRUE(oneNoElement->SumForContained(*twoN));
+  EXPECT_FALSE(twoN->SumForContained(*oneNoElement));
+  // Thirty elements are counted; a thirty-first, met last, is not.
+  TCTab many, fewer;
+  for (int z = 1; z <= 30; ++z) many.AddAtom(CTElem{static_cast<std::uint8_t>(z)});
+  for (std::uint8_t z : {1, 2, 31}) fewer.AddAtom(CTElem{z});
+  EXPECT_TRUE(many.SumForContained(fewer));
+  fewer.AddAtom(CTElem{1});  // a second hydrogen is counted
+  EXPECT_FALSE(many.SumForContained(fewer));
 }
 
 }  // namespace
