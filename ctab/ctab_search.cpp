@@ -150,19 +150,31 @@ class TSearch {
   void StartRoot() {
     for (std::uint8_t& m : FMatched) m = 0;
     FDepth = 0;
+    FWritten = FValues = 0;
+  }
+
+  // Every write of a mark goes through here, so that the marks a step
+  // leaves behind can be told: FWritten has a bit for every atom whose mark
+  // was written, FValues its value.
+  void SetMark(int t, bool on) {
+    const std::uint64_t bit = std::uint64_t{1} << t;
+    FMatched[t] = on ? 1 : 0;
+    FWritten |= bit;
+    FValues = on ? FValues | bit : FValues & ~bit;
   }
 
   bool PairTest(int pt, int pq, int t, int q, bool& closure) const {
     const CTElem& qa = Q[q];
     const CTElem& ta = T[t];
-    bool ok = qa.AtNum == ta.AtNum;
-    if (qa.Attrib != 0 && (qa.Attrib & ta.Attrib) != qa.Attrib) ok = false;
-    if (ctabgraph::OccupiedSlots(qa) > ctabgraph::OccupiedSlots(ta)) ok = false;
-    if (FCompareBonds && pq != 0 && BondTo(Q[pq], q) != BondTo(T[pt], t)) ok = false;
+    // The conditions have no side effects, so the cheapest decide first.
+    if (qa.AtNum != ta.AtNum) return false;
     // A target atom is matched to one query atom at a time: without this a
     // query chain could wrap round a target ring onto atoms it holds already.
-    if (FTPos[t] != 0) ok = false;
-    if (!ok) return false;
+    if (FTPos[t] != 0) return false;
+    if (qa.Attrib != 0 && (qa.Attrib & ta.Attrib) != qa.Attrib) return false;
+    if (FCompareBonds && pq != 0 && BondTo(Q[pq], q) != BondTo(T[pt], t)) return false;
+    if (ctabgraph::OccupiedSlots(qa) > ctabgraph::OccupiedSlots(ta)) return false;
+    bool ok = true;
     // Ring closures: a neighbour of q already on the walk must sit on a
     // neighbour of t. The bond types of closures are not compared.
     for (int k = 1; k <= MaxConnPerAtom; ++k) {
@@ -188,15 +200,54 @@ class TSearch {
     kt = kt < tn.N ? kt : tn.N;
     if (kq <= 0) return true;
     const std::int64_t total = Arrangements(kq, kt);
+    // The arrangements try the same (query neighbour, target neighbour)
+    // step again and again. Every such step starts from the same walk (a
+    // step leaves the walk as it found it), so it comes to the same result
+    // and writes the same marks each time: it runs once, and its outcome is
+    // replayed after that. With a trace every step runs, for its lines.
+    TStepMemo* memo = nullptr;
+    const int cells = kq * kt;
+    if (FTrace == nullptr && total > 1 && FMemoTop + cells <= kMemoCells) {
+      memo = FMemo + FMemoTop;
+      FMemoTop += cells;
+      for (int c = 0; c < cells; ++c) memo[c].State = TStepMemo::Unknown;
+    }
     TArrangement A;
     for (int i = 1; i <= MaxConnPerAtom; ++i) A[i] = i;
-    for (std::int64_t n = 0; n < total; ++n) {
+    bool found = false;
+    for (std::int64_t n = 0; n < total && !found; ++n) {
       Advance(A, kq, kt);
       bool all = true;
-      for (int i = 1; i <= kq && all; ++i) all = Step(t, q, tn.At[A[i]], qn.At[i]);
-      if (all) return true;
+      for (int i = 1; i <= kq && all; ++i)
+        all = memo != nullptr ? MemoStep(memo[(i - 1) * kt + A[i] - 1], t, q, tn.At[A[i]], qn.At[i])
+                              : Step(t, q, tn.At[A[i]], qn.At[i]);
+      found = all;
     }
-    return false;
+    if (memo != nullptr) FMemoTop -= cells;
+    return found;
+  }
+
+  // A step of the arrangements, run once and replayed after.
+  struct TStepMemo {
+    enum : std::uint8_t { Unknown, False, True } State;
+    std::uint64_t Written, Values;  // the marks it wrote, and their values
+  };
+  bool MemoStep(TStepMemo& m, int pt, int pq, int t, int q) {
+    if (m.State == TStepMemo::Unknown) {
+      const std::uint64_t written = FWritten, values = FValues;
+      FWritten = FValues = 0;
+      const bool ok = Step(pt, pq, t, q);
+      m.State = ok ? TStepMemo::True : TStepMemo::False;
+      m.Written = FWritten;
+      m.Values = FValues;
+      FWritten = written;
+      FValues = values;
+    }
+    for (std::uint64_t w = m.Written; w != 0; w &= w - 1) {
+      const int a = __builtin_ctzll(w);
+      SetMark(a, ((m.Values >> a) & 1) != 0);
+    }
+    return m.State == TStepMemo::True;
   }
 
   void Enter(int q, int t) {
@@ -205,13 +256,13 @@ class TSearch {
     FPathT[FDepth] = static_cast<std::uint8_t>(t);
     FQPos[q] = static_cast<std::uint8_t>(FDepth);
     FTPos[t] = static_cast<std::uint8_t>(FDepth);
-    FMatched[t] = 1;
+    SetMark(t, true);
   }
 
   void Leave(int q, int t, bool ok) {
     FQPos[q] = 0;
     FTPos[t] = 0;
-    if (!ok) FMatched[t] = 0;
+    if (!ok) SetMark(t, false);
     FPathQ[FDepth] = 0;
     FPathT[FDepth] = 0;
     --FDepth;
@@ -247,6 +298,14 @@ class TSearch {
   std::uint8_t FPathT[MaxAtomsInCTab + 1] = {};
   std::uint8_t FQPos[MaxAtomsInCTab + 1] = {};
   std::uint8_t FTPos[MaxAtomsInCTab + 1] = {};
+  // Marks written since the last clear (see SetMark).
+  std::uint64_t FWritten = 0, FValues = 0;
+  // Memo cells of the arrangement loops in progress, taken like a stack;
+  // a loop that finds no room left runs its steps without. Filled as they
+  // are taken, so never cleared as a whole.
+  static constexpr int kMemoCells = 256;
+  TStepMemo FMemo[kMemoCells];
+  int FMemoTop = 0;
 };
 
 }  // namespace
