@@ -9,30 +9,13 @@
 
 #include "Ixo_chemgrph.h"
 #include "Ixo_textfile.h"
-#include "shared_corpus.h"
+#include "corpus_tables.h"
 
 using namespace ixo;
 
 namespace {
 
-const std::vector<std::unique_ptr<TCTab>>& Molecules() {
-  static const std::vector<std::unique_ptr<TCTab>> mols = [] {
-    std::vector<std::unique_ptr<TCTab>> v;
-    TTextFile f;
-    f.OpenText(ixochem_test::CorpusText());
-    TProps props;
-    while (!f.Eof()) {
-      auto t = std::make_unique<TCTab>();
-      try {
-        if (t->ReadFromMDLSDFile(f, props)) v.push_back(std::move(t));
-      } catch (const EInOutError&) {
-        // a record with a bad word: the reader has moved on
-      }
-    }
-    return v;
-  }();
-  return mols;
-}
+const ixochem_test::TTables& Molecules() { return ixochem_test::CorpusTables(); }
 
 // Loads molecule i into the control and paints it once.
 void Show(TChemGraph& g, const TCTab& mol) {

@@ -16,20 +16,13 @@
 #include <cstdlib>
 
 #include "Ixo_cform.h"
+#include "formula/formula_parts.h"
 #include "formula/naive_formula_search.h"
 
 namespace {
 
 ixo::TFormulaRec Window() {
-  ixo::TFormulaRec r;
-  const std::int32_t parts[][3] = {{6, 12, 40}, {1, 1, 80}, {7, 14, 10}, {8, 16, 10}, {16, 32, 4}};
-  for (const auto& p : parts) {
-    ++r.FLeng;
-    r.AtNum[r.FLeng] = static_cast<std::uint8_t>(p[0]);
-    r.AtWgt[r.FLeng] = static_cast<std::uint8_t>(p[1]);
-    r.AtCnt[r.FLeng] = static_cast<std::uint8_t>(p[2]);
-  }
-  return r;
+  return Rec({{6, 12, 40}, {1, 1, 80}, {7, 14, 10}, {8, 16, 10}, {16, 32, 4}});
 }
 
 std::int64_t WindowSize(const ixo::TFormulaRec& high) {

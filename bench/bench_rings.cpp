@@ -16,9 +16,9 @@
 
 #include "Ixo_cstruct.h"
 #include "Ixo_textfile.h"
+#include "corpus_tables.h"
 #include "ctab/ring_fixtures.h"
 #include "ctab_access.h"
-#include "shared_corpus.h"
 
 namespace {
 std::atomic<long> gAllocs{0};
@@ -39,23 +39,9 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-using Tables = std::vector<std::unique_ptr<ixo::TCTab>>;
+using Tables = ixochem_test::TTables;
 
-const Tables& Corpus() {
-  static const Tables tables = [] {
-    Tables t;
-    const std::string text = ixochem_test::CorpusText();
-    ixo::TTextFile f;
-    f.OpenText(text);
-    ixo::TProps props;
-    while (!f.Eof()) {
-      auto tab = std::make_unique<ixo::TCTab>();
-      if (tab->ReadFromMDLSDFile(f, props)) t.push_back(std::move(tab));
-    }
-    return t;
-  }();
-  return tables;
-}
+const Tables& Corpus() { return ixochem_test::CorpusTables(); }
 
 // Runs Op on every corpus table per iteration and reports the time per
 // molecule and the allocations made while timing.

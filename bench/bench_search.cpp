@@ -76,53 +76,48 @@ void BM_ScreenAll(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreenAll)->Unit(benchmark::kMillisecond);
 
-// All queries against each molecule in turn, as a host screens molecules
-// while it reads them: the table is in the cache, as it is after reading.
-// Sweeping 4,681 tables (some 13 MB) once per query, as above, times the
-// memory as much as the search.
-void BM_ScreenEachMolecule(benchmark::State& state) {
+// Every pair through Test, query by query over all molecules or, molecule
+// by molecule, through all queries: the way a host screens molecules while
+// it reads them, each table in the cache as it is after reading. Sweeping
+// 4,681 tables (some 13 MB) once per query times the memory as much as the
+// test. Counter is the name of the pairs that passed.
+template <typename TTest>
+void ScreenPairs(benchmark::State& state, bool eachMolecule, const char* counter, TTest Test) {
   if (!CorpusReady(state)) return;
-  std::int64_t hits = 0;
-  ixo::AtFlagType matched;
+  std::int64_t passed = 0;
   for (auto _ : state) {
-    hits = 0;
-    for (const auto& m : Molecules())
-      for (const auto& q : Queries()) hits += m->SearchSubStruc(*q, matched, true) ? 1 : 0;
-    benchmark::DoNotOptimize(hits);
+    passed = 0;
+    if (eachMolecule) {
+      for (const auto& m : Molecules())
+        for (const auto& q : Queries()) passed += Test(*m, *q) ? 1 : 0;
+    } else {
+      for (const auto& q : Queries())
+        for (const auto& m : Molecules()) passed += Test(*m, *q) ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(passed);
   }
   SetPairCounter(state, Queries().size() * Molecules().size());
-  state.counters["hits"] = static_cast<double>(hits);
+  state.counters[counter] = static_cast<double>(passed);
+}
+
+void BM_ScreenEachMolecule(benchmark::State& state) {
+  ixo::AtFlagType matched;
+  ScreenPairs(state, true, "hits", [&matched](const ixo::TCTab& m, const ixo::TCTab& q) {
+    return m.SearchSubStruc(q, matched, true);
+  });
 }
 BENCHMARK(BM_ScreenEachMolecule)->Unit(benchmark::kMillisecond);
 
-void BM_SumForContainedEachMolecule(benchmark::State& state) {
-  if (!CorpusReady(state)) return;
-  std::int64_t passed = 0;
-  for (auto _ : state) {
-    passed = 0;
-    for (const auto& m : Molecules())
-      for (const auto& q : Queries()) passed += m->SumForContained(*q) ? 1 : 0;
-    benchmark::DoNotOptimize(passed);
-  }
-  SetPairCounter(state, Queries().size() * Molecules().size());
-  state.counters["passed"] = static_cast<double>(passed);
-}
-BENCHMARK(BM_SumForContainedEachMolecule)->Unit(benchmark::kMillisecond);
-
 // Baseline: only the element count test that the search runs first.
+bool CountsOnly(const ixo::TCTab& m, const ixo::TCTab& q) { return m.SumForContained(q); }
 void BM_SumForContainedOnly(benchmark::State& state) {
-  if (!CorpusReady(state)) return;
-  std::int64_t passed = 0;
-  for (auto _ : state) {
-    passed = 0;
-    for (const auto& q : Queries())
-      for (const auto& m : Molecules()) passed += m->SumForContained(*q) ? 1 : 0;
-    benchmark::DoNotOptimize(passed);
-  }
-  SetPairCounter(state, Queries().size() * Molecules().size());
-  state.counters["passed"] = static_cast<double>(passed);
+  ScreenPairs(state, false, "passed", CountsOnly);
 }
 BENCHMARK(BM_SumForContainedOnly)->Unit(benchmark::kMillisecond);
+void BM_SumForContainedEachMolecule(benchmark::State& state) {
+  ScreenPairs(state, true, "passed", CountsOnly);
+}
+BENCHMARK(BM_SumForContainedEachMolecule)->Unit(benchmark::kMillisecond);
 
 // One query at a time, for its hits and its own cost.
 void BM_Query(benchmark::State& state) {

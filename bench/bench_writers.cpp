@@ -14,26 +14,12 @@
 #include "Ixo_cstruct.h"
 #include "Ixo_streams.h"
 #include "Ixo_textfile.h"
-#include "shared_corpus.h"
+#include "corpus_tables.h"
 
 namespace {
 
-using TTables = std::vector<std::unique_ptr<ixo::TCTab>>;
-
-const TTables& CorpusTables() {
-  static const TTables tables = [] {
-    TTables t;
-    ixo::TTextFile f;
-    f.OpenText(ixochem_test::CorpusText());
-    ixo::TProps props;
-    while (!f.Eof()) {
-      auto tab = std::make_unique<ixo::TCTab>();
-      if (tab->ReadFromMDLSDFile(f, props)) t.push_back(std::move(tab));
-    }
-    return t;
-  }();
-  return tables;
-}
+using ixochem_test::CorpusTables;
+using ixochem_test::TTables;
 
 // Tables of 63 atoms and up to `bonds` bonds, read from blocks whose bond
 // lines run in random directions and order.

@@ -122,6 +122,17 @@ int BondCount(const ixo::TCTab& tab) {
   return entries / 2;
 }
 
+// Opens a file for reading; false, with the reason printed, when it cannot.
+bool OpenOrSay(ixo::TTextFile& f, const std::string& path) {
+  try {
+    f.OpenRead(path);
+    return true;
+  } catch (const ixo::EInOutError& e) {
+    std::printf("  %s\n", e.what());
+    return false;
+  }
+}
+
 // A formula record as text, parts in the table's element order: "C8H10N4O2".
 std::string FormulaText(const ixo::TFormulaRec& rec) {
   std::string s;
@@ -136,12 +147,7 @@ void ReportSDFile(const Options& opt) {
   const std::string path = opt.DataDir + "/sample.sdf";
   std::printf("\nSD file %s:\n", path.c_str());
   ixo::TTextFile f;
-  try {
-    f.OpenRead(path);
-  } catch (const ixo::EInOutError& e) {
-    std::printf("  %s\n", e.what());
-    return;
-  }
+  if (!OpenOrSay(f, path)) return;
   ixo::TCTab tab;
   ixo::TProps props;
   ixo::RingListType rings;
@@ -162,12 +168,8 @@ void ReportSDFile(const Options& opt) {
 
 void ReportLargeSDFile(const std::string& path) {
   ixo::TTextFile f;
-  try {
-    f.OpenRead(path);
-  } catch (const ixo::EInOutError& e) {
-    std::printf("\n%s\n", e.what());
-    return;
-  }
+  std::printf("\n");
+  if (!OpenOrSay(f, path)) return;
   ixo::TCTab tab;
   ixo::TProps props;
   long records = 0, failed = 0, errors = 0, atoms = 0, bonds = 0;
@@ -185,7 +187,7 @@ void ReportLargeSDFile(const std::string& path) {
   const double secs =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf(
-      "\n%s: %ld records (%ld failed, %ld input errors), %ld atoms, %ld bonds in %.3f s"
+      "%s: %ld records (%ld failed, %ld input errors), %ld atoms, %ld bonds in %.3f s"
       " (%.0f records/s)\n",
       path.c_str(), records, failed, errors, atoms, bonds, secs,
       secs > 0 ? static_cast<double>(records) / secs : 0.0);
@@ -213,12 +215,7 @@ void ReportGroups(const Options& opt) {
       "COX",     "AnySO",  "OCH3",    "NO",     "NNH2"};
   std::printf("\nfunctional groups and benzene rings in %s/sample.sdf:\n", opt.DataDir.c_str());
   ixo::TTextFile f;
-  try {
-    f.OpenRead(opt.DataDir + "/sample.sdf");
-  } catch (const ixo::EInOutError& e) {
-    std::printf("  %s\n", e.what());
-    return;
-  }
+  if (!OpenOrSay(f, opt.DataDir + "/sample.sdf")) return;
   ixo::TCTab kekule, aromatic, tab;
   BuildBenzene(kekule, false);
   BuildBenzene(aromatic, true);
@@ -295,12 +292,7 @@ void ReportPictures(const Options& opt) {
   std::error_code ec;
   std::filesystem::create_directories(opt.OutDir, ec);
   ixo::TTextFile f;
-  try {
-    f.OpenRead(opt.DataDir + "/sample.sdf");
-  } catch (const ixo::EInOutError& e) {
-    std::printf("  %s\n", e.what());
-    return;
-  }
+  if (!OpenOrSay(f, opt.DataDir + "/sample.sdf")) return;
   static const char* const modeNames[] = {"skeleton", "hetero", "allatoms", "numbers"};
   ixo::TChemGraph graph;
   graph.SetSuppressPaint(true);  // one paint per picture, not one per read step

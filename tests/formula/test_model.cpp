@@ -22,17 +22,6 @@ class CountingForm : public TMolForm {
   void Paint() override { ++Paints; }
 };
 
-TFormulaRec Rec(std::initializer_list<Part> parts) {
-  TFormulaRec r;
-  for (const Part& p : parts) {
-    ++r.FLeng;
-    r.AtNum[r.FLeng] = static_cast<std::uint8_t>(p[0]);
-    r.AtWgt[r.FLeng] = static_cast<std::uint8_t>(p[1]);
-    r.AtCnt[r.FLeng] = static_cast<std::uint8_t>(p[2]);
-  }
-  return r;
-}
-
 TEST(FormulaModel, NewControlHoldsWater) {
   TMolForm f;
   EXPECT_EQ(PartsOf(f), (Parts{{1, 1, 2}, {8, 16, 1}}));

@@ -17,17 +17,6 @@ using namespace ixo;
 
 namespace {
 
-TFormulaRec Rec(std::initializer_list<Part> parts) {
-  TFormulaRec r;
-  for (const Part& p : parts) {
-    ++r.FLeng;
-    r.AtNum[r.FLeng] = static_cast<std::uint8_t>(p[0]);
-    r.AtWgt[r.FLeng] = static_cast<std::uint8_t>(p[1]);
-    r.AtCnt[r.FLeng] = static_cast<std::uint8_t>(p[2]);
-  }
-  return r;
-}
-
 std::vector<std::int32_t> Counts(const TMolForm& f, std::int32_t n) {
   std::vector<std::int32_t> c;
   for (std::int32_t i = 1; i <= n; ++i) c.push_back(f.PermutCnt(i));

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "Ixo_cstruct.h"
-#include "Ixo_textfile.h"
-#include "shared_corpus.h"
+#include "corpus_tables.h"
 
 namespace ixochem_test {
 
@@ -66,8 +65,6 @@ inline const std::vector<TQuerySpec>& QuerySpecs() {
   return specs;
 }
 
-using TTables = std::vector<std::unique_ptr<ixo::TCTab>>;
-
 // The query tables, named, built once.
 inline const TTables& Queries() {
   static const TTables tables = [] {
@@ -92,16 +89,9 @@ inline const TTables& Queries() {
 inline const TTables& CorpusMolecules() {
   static const TTables tables = [] {
     TTables r;
-    ixo::TTextFile f;
-    f.OpenText(ixochem_test::CorpusText());
-    ixo::TProps props;
-    while (!f.Eof()) {
+    for (const auto& m : CorpusTables()) {
       auto t = std::make_unique<ixo::TCTab>();
-      try {
-        if (!t->ReadFromMDLSDFile(f, props)) continue;
-      } catch (const ixo::EInOutError&) {
-        continue;
-      }
+      t->CopyFrom(*m);
       t->CalcAttributes();
       t->SetTraceFileName("");
       r.push_back(std::move(t));
