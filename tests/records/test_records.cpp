@@ -304,19 +304,24 @@ TEST(ParseRecord, GivesTheReasonAndTheLineOfEachFailure) {
     std::string record;
     const char* reason;
     int line;  // within the bad record
+    TProblem problem;
   } cases[] = {
-      {"64 atoms", Sd(Molecule("big", 64)), "more than 63 atoms (64)", 4},
-      {"11 bonds", Sd(Molecule("star", 12, star)), "atom 1 has more than 10 bonds", 27},
+      {"64 atoms", Sd(Molecule("big", 64)), "more than 63 atoms (64)", 4, prTooManyAtoms},
+      {"11 bonds", Sd(Molecule("star", 12, star)), "atom 1 has more than 10 bonds", 27,
+       prTooManyBonds},
       {"cut in the atom block", Sd(FirstLines(Molecule("cut", 5), 6)),
-       "record ends before its atom and bond lines (2 of 9)", 7},
-      {"cut in the header", "name\nline2\n$$$$\n", "record ends before its counts line", 3},
-      {"a word for a number", Sd(wordInAtom), "a number expected, found \"x1.500\"", 5},
-      {"empty", "$$$$\n", "empty record", 1},
-      {"blank lines only", "\n  \n$$$$\n", "empty record", 1},
+       "record ends before its atom and bond lines (2 of 9)", 7, prTruncated},
+      {"cut in the header", "name\nline2\n$$$$\n", "record ends before its counts line", 3,
+       prTruncated},
+      {"a word for a number", Sd(wordInAtom), "a number expected, found \"x1.500\"", 5,
+       prNotANumber},
+      {"empty", "$$$$\n", "empty record", 1, prEmpty},
+      {"blank lines only", "\n  \n$$$$\n", "empty record", 1, prEmpty},
       {"no atoms", Sd(MolHeader("none") + CountsLine(0, 0) + "M  END\n"),
-       "no atoms in the counts line", 4},
-      {"bond type", Sd(badType), "bond type 7 outside 1 to 4", 7},
-      {"binary", std::string(kBinary, sizeof kBinary - 1), "no atoms in the counts line", 4},
+       "no atoms in the counts line", 4, prMalformed},
+      {"bond type", Sd(badType), "bond type 7 outside 1 to 4", 7, prMalformed},
+      {"binary", std::string(kBinary, sizeof kBinary - 1), "no atoms in the counts line", 4,
+       prMalformed},
   };
   for (const Case& c : cases) {
     TempFile file(good + c.record);
@@ -330,6 +335,7 @@ TEST(ParseRecord, GivesTheReasonAndTheLineOfEachFailure) {
     const TParseResult res = ParseRecord(r, tab, props);
     EXPECT_FALSE(res.Ok) << c.what;
     EXPECT_EQ(res.Reason, c.reason) << c.what;
+    EXPECT_EQ(res.Problem, c.problem) << c.what;
     EXPECT_EQ(res.Line, 11 + c.line) << c.what;
   }
 }

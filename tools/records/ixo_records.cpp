@@ -415,6 +415,7 @@ bool TRecordSource::Next(TRecord& R) {
     ++FLine;
     if (sep) break;
   }
+  R.Terminated = sep;
   if (!sep) {
     FDone = true;
     // A tail of blank lines after the last record is no record.
@@ -456,6 +457,7 @@ void Diagnose(const TRecord& R, TParseResult& Res) {
   while (header < 4 && lines.Next(line) && !IsSeparatorLine(line)) ++header;
   const std::int64_t lastLine = R.Line + std::max<std::int64_t>(lines.Number(), 1) - 1;
   if (header < 4) {
+    Res.Problem = prTruncated;
     Res.Reason = "record ends before its counts line";
     Res.Line = lastLine;
     return;
@@ -464,12 +466,14 @@ void Diagnose(const TRecord& R, TParseResult& Res) {
   n = ColumnInt(line, 0, 3);
   m = ColumnInt(line, 3, 3);
   if (n > MaxAtomsInCTab) {
+    Res.Problem = prTooManyAtoms;
     Res.Reason =
         "more than " + std::to_string(MaxAtomsInCTab) + " atoms (" + std::to_string(n) + ")";
     Res.Line = countsLine;
     return;
   }
   if (n < 1) {
+    Res.Problem = prMalformed;
     Res.Reason = "no atoms in the counts line";
     Res.Line = countsLine;
     return;
@@ -490,23 +494,27 @@ void Diagnose(const TRecord& R, TParseResult& Res) {
     std::size_t pos = 0;
     std::int64_t a1 = 0, a2 = 0, t = 0;
     if (!NextInt(line, pos, a1) || !NextInt(line, pos, a2) || !NextInt(line, pos, t)) {
+      Res.Problem = prMalformed;
       Res.Reason = "malformed bond line";
       Res.Line = lineNr;
       return;
     }
     if (a1 < 1 || a1 > n || a2 < 1 || a2 > n) {
+      Res.Problem = prMalformed;
       Res.Reason = "bond names atom " + std::to_string(a1 < 1 || a1 > n ? a1 : a2) + " of " +
                    std::to_string(n);
       Res.Line = lineNr;
       return;
     }
     if (t < 1 || t > 4) {
+      Res.Problem = prMalformed;
       Res.Reason = "bond type " + std::to_string(t) + " outside 1 to 4";
       Res.Line = lineNr;
       return;
     }
     for (const std::int64_t a : {a1, a2})
       if (++bonds[a] > MaxConnPerAtom) {
+        Res.Problem = prTooManyBonds;
         Res.Reason = "atom " + std::to_string(a) + " has more than " +
                      std::to_string(MaxConnPerAtom) + " bonds";
         Res.Line = lineNr;
@@ -514,11 +522,13 @@ void Diagnose(const TRecord& R, TParseResult& Res) {
       }
   }
   if (ended) {
+    Res.Problem = prTruncated;
     Res.Reason = "record ends before its atom and bond lines (" + std::to_string(got) + " of " +
                  std::to_string(n + m) + ")";
     Res.Line = R.Line + std::max<std::int64_t>(lines.Number(), 1) - 1;
     return;
   }
+  Res.Problem = prMalformed;
   Res.Reason = "malformed record";
 }
 
@@ -528,6 +538,7 @@ TParseResult ParseRecord(const TRecord& R, TCTab& Tab, TProps& Props) {
   TParseResult res;
   res.Line = R.Line;
   if (R.Oversized) {
+    res.Problem = prOversized;
     res.Reason = "record longer than " + std::to_string(MaxRecordBytes >> 20) + " MiB";
     return res;
   }
@@ -538,6 +549,7 @@ TParseResult ParseRecord(const TRecord& R, TCTab& Tab, TProps& Props) {
     while (blank && lines.Next(line) && !IsSeparatorLine(line))
       blank = std::all_of(line.begin(), line.end(), IsBlankChar);
     if (blank) {
+      res.Problem = prEmpty;
       res.Reason = "empty record";
       return res;
     }
@@ -548,6 +560,7 @@ TParseResult ParseRecord(const TRecord& R, TCTab& Tab, TProps& Props) {
   try {
     ok = Tab.ReadFromMDLSDFile(f, Props);
   } catch (const EInOutError& e) {
+    res.Problem = prNotANumber;
     std::int64_t line = 0;
     std::string word;
     if (SplitNumberError(e.what(), line, word)) {

@@ -43,6 +43,7 @@ struct TRecord {
   std::int64_t Line = 0;    // 1-based line number of its first line
   std::int64_t Offset = 0;  // byte offset of its first byte in the uncompressed input
   bool Oversized = false;   // longer than MaxRecordBytes; Text holds the beginning
+  bool Terminated = false;  // ends with its "$$$$" line (a last record may have none)
 };
 
 // A record longer than this is not kept whole (a binary file without line
@@ -95,9 +96,23 @@ class TRecordSource {
   bool FDone = false;
 };
 
+// What was wrong with a record. The first two are records the table cannot
+// hold; the others are malformed.
+enum TProblem {
+  prNone,
+  prTooManyAtoms,  // more than 63 atoms
+  prTooManyBonds,  // an atom with more than 10 bonds
+  prTruncated,     // ends before its counts line or its atom and bond lines
+  prNotANumber,    // a word where a number belongs
+  prEmpty,         // nothing but blank lines
+  prOversized,     // longer than MaxRecordBytes
+  prMalformed,     // any other refusal of the reader
+};
+
 // The outcome of parsing one record.
 struct TParseResult {
   bool Ok = false;
+  TProblem Problem = prNone;
   std::string Reason;     // empty when Ok
   std::int64_t Line = 0;  // absolute line of the problem (the record's first line by default)
 };

@@ -1,0 +1,654 @@
+// The ixochem command run as a user runs it: real processes, files and
+// pipes. Outputs are compared with the library's own calls.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Ixo_cform.h"
+#include "Ixo_chemgrph.h"
+#include "Ixo_graphics.h"
+#include "Ixo_textfile.h"
+#include "ixo_records.h"
+#include "shared_corpus.h"
+
+using namespace ixo;
+using namespace ixochem_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kData = IXOCHEM_TEST_DATA;
+const std::string kSample = IXOCHEM_SAMPLE_SDF;
+
+struct TResult {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+// Runs the command with Args; Input (when given) is written to its standard
+// input through a pipe, else standard input is /dev/null. StdoutPath sends
+// standard output to a file instead of a pipe.
+TResult Ixochem(const std::vector<std::string>& Args, const std::string* Input = nullptr,
+                const char* StdoutPath = nullptr) {
+  int in[2], out[2], err[2];
+  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (Input) {
+      dup2(in[0], 0);
+    } else {
+      const int devnull = open("/dev/null", O_RDONLY);
+      dup2(devnull, 0);
+    }
+    if (StdoutPath)
+      dup2(open(StdoutPath, O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+    else
+      dup2(out[1], 1);
+    dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    std::vector<char*> argv;
+    std::string program = IXOCHEM_CLI;
+    argv.push_back(program.data());
+    std::vector<std::string> copy = Args;
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  std::thread writer([&] {
+    if (Input) {
+      std::size_t at = 0;
+      while (at < Input->size()) {
+        const ssize_t n =
+            write(in[1], Input->data() + at, std::min<std::size_t>(65536, Input->size() - at));
+        if (n <= 0) break;
+        at += static_cast<std::size_t>(n);
+      }
+    }
+    close(in[1]);
+  });
+  TResult r;
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  int open = 2;
+  char buf[65536];
+  while (open > 0) {
+    poll(fds, 2, -1);
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (n <= 0) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      } else {
+        (i == 0 ? r.Out : r.Err).append(buf, static_cast<std::size_t>(n));
+      }
+    }
+  }
+  writer.join();
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
+}
+
+std::string ReadFile(const std::string& Path) {
+  std::ifstream f(Path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+  std::vector<std::string> parts;
+  std::string cur;
+  for (const char c : s) {
+    if (c == sep) {
+      parts.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) parts.push_back(cur);
+  return parts;
+}
+
+// A scratch folder removed at the end of the test.
+class TempDir {
+ public:
+  TempDir() {
+    char name[] = "/tmp/ixochem_cli_XXXXXX";
+    FPath = mkdtemp(name);
+  }
+  ~TempDir() { fs::remove_all(FPath); }
+  std::string operator/(const std::string& Name) const { return FPath + "/" + Name; }
+  const std::string& Path() const { return FPath; }
+
+ private:
+  std::string FPath;
+};
+
+// ------------------------------------------------------------ help, usage
+
+TEST(Cli, HelpDescribesEveryOptionWithAnExample) {
+  const TResult top = Ixochem({"--help"});
+  EXPECT_EQ(top.Status, 0);
+  for (const char* sub : {"info", "draw", "search", "formula", "convert"}) {
+    EXPECT_NE(top.Out.find(std::string("  ") + sub + " "), std::string::npos) << sub;
+    const TResult help = Ixochem({sub, "--help"});
+    EXPECT_EQ(help.Status, 0) << sub;
+    EXPECT_NE(help.Out.find("Examples:"), std::string::npos) << sub;
+    // An option's entry is its line and the more deeply indented lines
+    // that continue its description.
+    std::vector<std::string> entries;
+    bool inOptions = false;
+    for (const std::string& line : Split(help.Out, '\n')) {
+      if (line == "Options:" || line == "Positionals:") inOptions = true;
+      if (line.empty() || line == "Examples:") inOptions = false;
+      if (!inOptions || line.rfind("  ", 0) != 0) continue;
+      if (line.size() > 2 && line[2] != ' ')
+        entries.push_back(line);
+      else if (!entries.empty())
+        entries.back() += line;
+    }
+    for (const std::string& e : entries) {
+      if (e.find("--help") == std::string::npos) {
+        EXPECT_NE(e.find("e.g."), std::string::npos) << sub << ": " << e;
+      }
+    }
+    EXPECT_GE(entries.size(), 4u) << sub;
+  }
+}
+
+TEST(Cli, UsageErrorsExitWithTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frobnicate"},
+      {"info"},
+      {"info", kSample, "--format", "xml"},
+      {"info", kSample, "--jobs", "0"},
+      {"draw", kSample},
+      {"draw", kSample, "-o", "/tmp", "--size", "0x200"},
+      {"draw", kSample, "-o", "/tmp", "--grid", "4by5"},
+      {"draw", kSample, "-o", "/tmp", "--mode", "fancy"},
+      {"search", kData + "/benzene.mol"},
+      {"formula", "--bounds", "C0-4"},
+      {"formula", "--mass", "180", "--tol", "0.1", "--ppm", "5"},
+      {"formula", "--mass", "180", "--bounds", "C0-4Xx2"},
+      {"formula", "--mass", "180", "--bounds", "C4-2"},
+      {"formula", "--mass", "-3"},
+      {"convert", kSample},
+      {"convert", kSample, "out.unknown"},
+  };
+  for (const auto& args : cases) {
+    const TResult r = Ixochem(args);
+    std::string shown;
+    for (const auto& a : args) shown += a + " ";
+    EXPECT_EQ(r.Status, 2) << shown << "\n" << r.Err;
+    EXPECT_FALSE(r.Err.empty()) << shown;
+    EXPECT_TRUE(r.Out.empty()) << shown;
+  }
+}
+
+TEST(Cli, FilesThatCannotBeReadOrWrittenExitWithThree) {
+  TempDir dir;
+  std::ofstream(dir / "plain") << "x";
+  const std::string query = kData + "/benzene.mol";
+  const std::vector<std::vector<std::string>> cases = {
+      {"info", "/nonexistent/a.sdf"},
+      {"info", dir.Path()},
+      {"search", "/nonexistent/q.mol", kSample},
+      {"search", query, kSample, "-o", "/nonexistent/hits.sdf"},
+      {"draw", kSample, "-o", dir / "plain"},
+      {"convert", kSample, "/nonexistent/out.sdf"},
+      {"convert", "/nonexistent/in.sdf", dir / "out.sdf"},
+  };
+  for (const auto& args : cases) {
+    const TResult r = Ixochem(args);
+    EXPECT_EQ(r.Status, 3) << args[0] << " " << args[1] << "\n" << r.Err;
+    EXPECT_NE(r.Err.find("ixochem " + args[0] + ": "), std::string::npos) << r.Err;
+  }
+  // A full disk on standard output.
+  EXPECT_EQ(Ixochem({"info", kSample}, nullptr, "/dev/full").Status, 3);
+  // A readable file after one that is not: the good one is still read.
+  const TResult both = Ixochem({"info", "/nonexistent/a.sdf", kSample});
+  EXPECT_EQ(both.Status, 3);
+  EXPECT_EQ(Split(both.Out, '\n').size(), 13u);
+}
+
+// -------------------------------------------------------------- bad input
+
+TEST(Cli, BadRecordsAreReportedSkippedAndCounted) {
+  const struct Case {
+    const char* file;
+    std::vector<std::string> errors;  // the lines on standard error before the summary
+    const char* summary;
+    int goodRows;
+  } cases[] = {
+      {"atoms64.sdf",
+       {"atoms64.sdf:18: record 2 (big64): more than 63 atoms (64)"},
+       "3 records read, 1 skipped, 0 failed",
+       2},
+      {"bonds11.sdf",
+       {"bonds11.sdf:41: record 2 (star11): atom 1 has more than 10 bonds"},
+       "3 records read, 1 skipped, 0 failed",
+       2},
+      {"truncated.sdf",
+       {"truncated.sdf:36: record 3 (cut): record ends before its atom and bond lines (2 of 9)"},
+       "3 records read, 0 skipped, 1 failed",
+       2},
+      {"number.sdf",
+       {"number.sdf:19: record 2 (wordy): a number expected, found \"x1.5\""},
+       "3 records read, 0 skipped, 1 failed",
+       2},
+      {"binary.sdf", {}, "1 records read, 0 skipped, 1 failed", 0},
+      {"empty.sdf",
+       {"ixochem info: " + kData + "/empty.sdf: no records"},
+       "0 records read, 0 skipped, 0 failed",
+       0},
+      {"mixed.sdf",
+       {"mixed.sdf:18: record 2 (big64): more than 63 atoms (64)",
+        "mixed.sdf:148: record 3 (): empty record",
+        "mixed.sdf:175: record 4 (star11): atom 1 has more than 10 bonds",
+        "mixed.sdf:198: record 6 (wordy): a number expected, found \"x1.5\"",
+        "mixed.sdf:210: record 7 (cut): record ends before its atom and bond lines (2 of 9)"},
+       "7 records read, 2 skipped, 3 failed",
+       2},
+  };
+  for (const Case& c : cases) {
+    const std::string path = kData + "/" + c.file;
+    for (const char* jobs : {"1", "2"}) {
+      const TResult r = Ixochem({"info", path, "--jobs", jobs});
+      EXPECT_EQ(r.Status, 1) << c.file;
+      std::vector<std::string> err = Split(r.Err, '\n');
+      ASSERT_FALSE(err.empty()) << c.file;
+      EXPECT_EQ(err.back(), std::string("ixochem info: ") + c.summary) << c.file;
+      err.pop_back();
+      if (std::string(c.file) == "binary.sdf") {
+        ASSERT_EQ(err.size(), 1u);
+        EXPECT_EQ(err[0].rfind(path + ":4: record 1 (", 0), 0u) << err[0];
+        EXPECT_NE(err[0].find("): no atoms in the counts line"), std::string::npos);
+      } else {
+        std::vector<std::string> want;
+        for (const std::string& e : c.errors) want.push_back(e[0] == 'i' ? e : kData + "/" + e);
+        EXPECT_EQ(err, want) << c.file;
+      }
+      // Nothing is lost: every record is a row or a message.
+      EXPECT_EQ(static_cast<int>(Split(r.Out, '\n').size()), 1 + c.goodRows) << c.file;
+    }
+  }
+}
+
+TEST(Cli, StrictStopsAtTheFirstBadRecord) {
+  TempDir dir;
+  const std::string query = kData + "/benzene.mol";
+  const TResult info = Ixochem({"info", kData + "/mixed.sdf", "--strict"});
+  EXPECT_EQ(info.Status, 1);
+  EXPECT_EQ(Split(info.Out, '\n').size(), 2u);  // the header and the first record
+  EXPECT_EQ(Split(info.Err, '\n').size(), 2u);  // one message and the summary
+  EXPECT_NE(info.Err.find("stopped"), std::string::npos);
+  const TResult search =
+      Ixochem({"search", query, kData + "/mixed.sdf", kSample, "--strict", "-j2"});
+  EXPECT_EQ(search.Status, 1);
+  EXPECT_TRUE(search.Out.empty());
+  const TResult empty = Ixochem({"info", kData + "/empty.sdf", kSample, "--strict"});
+  EXPECT_EQ(empty.Status, 1);
+  EXPECT_EQ(Split(empty.Out, '\n').size(), 1u);  // the header only
+}
+
+// ------------------------------------------------- outputs and the library
+
+// What the library says of every record of the corpus, read as the
+// library's own loop reads it.
+struct TLibRecord {
+  std::string Name, Formula;
+  int Atoms, Rings;
+  double Weight, Exact;
+};
+
+std::string Fixed(double v, int Decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", Decimals, v);
+  return buf;
+}
+
+std::vector<TLibRecord> LibraryInfo(const std::string& Path) {
+  std::vector<TLibRecord> all;
+  TTextFile f;
+  f.OpenRead(Path);
+  TCTab t;
+  TProps props;
+  TMolForm form;
+  while (!f.Eof()) {
+    EXPECT_TRUE(t.ReadFromMDLSDFile(f, props));
+    TFormulaRec rec;
+    EXPECT_TRUE(t.CalcMolecularFormula(rec));
+    form.SetNumAtoms(rec.FLeng);
+    for (int i = 1; i <= rec.FLeng; ++i) {
+      form.SetAtNum(i, rec.AtNum[i]);
+      form.SetAtWgt(i, rec.AtWgt[i]);
+      form.SetAtCnt(i, rec.AtCnt[i]);
+    }
+    std::string formula;
+    for (const char c : form.AsString(0))
+      if (c != ' ') formula += c;
+    all.push_back({t.StrucName(), formula, t.NAtoms(), t.CalcAttributes(), t.CalcChemMolWeight(),
+                   form.ExactMolWgt()});
+  }
+  return all;
+}
+
+TEST(Cli, InfoAgreesWithTheLibraryForAnyJobsAndAnySource) {
+  const std::vector<TLibRecord> lib = LibraryInfo(CorpusPath());
+  const TResult one = Ixochem({"info", CorpusPath(), "--jobs", "1"});
+  ASSERT_EQ(one.Status, 0) << one.Err;
+  const std::vector<std::string> rows = Split(one.Out, '\n');
+  ASSERT_EQ(rows.size(), lib.size() + 1);
+  EXPECT_EQ(rows[0], "record\tname\tcas\tatoms\tbonds\trings\tformula\tweight\texact_mass\tgroups");
+  for (std::size_t i = 0; i < lib.size(); ++i) {
+    const std::vector<std::string> cells = Split(rows[i + 1] + "\t", '\t');
+    ASSERT_GE(cells.size(), 9u) << rows[i + 1];
+    EXPECT_EQ(cells[0], std::to_string(i + 1));
+    EXPECT_EQ(cells[1], lib[i].Name);
+    EXPECT_EQ(cells[3], std::to_string(lib[i].Atoms));
+    EXPECT_EQ(cells[5], std::to_string(lib[i].Rings));
+    EXPECT_EQ(cells[7], Fixed(lib[i].Weight, 4)) << i;
+    EXPECT_EQ(cells[6], lib[i].Formula);
+    EXPECT_EQ(cells[8], Fixed(lib[i].Exact, 4)) << cells[6];
+  }
+  EXPECT_EQ(one.Err, "ixochem info: 4681 records read, 0 skipped, 0 failed\n");
+  // The same bytes with two jobs, through a pipe, from gzip, and as JSON
+  // holding the same values.
+  EXPECT_EQ(Ixochem({"info", CorpusPath(), "--jobs", "2"}).Out, one.Out);
+  const std::string text = CorpusText();
+  EXPECT_EQ(Ixochem({"info", "-", "-j2"}, &text).Out, one.Out);
+  const std::string packed = ReadFile(IXOCHEM_CORPUS_PACKED);
+  EXPECT_EQ(Ixochem({"info", "-"}, &packed).Out, one.Out);
+  EXPECT_EQ(Ixochem({"info", IXOCHEM_CORPUS_PACKED}).Out, one.Out);
+  const nlohmann::json json =
+      nlohmann::json::parse(Ixochem({"info", kSample, "--format", "json"}).Out);
+  ASSERT_EQ(json.size(), 12u);
+  EXPECT_EQ(json[10]["name"], "D-Glucose");
+  EXPECT_EQ(json[10]["formula"], "C6H12O6");
+  EXPECT_EQ(json[10]["groups"]["AnyOH"], 5);
+  EXPECT_EQ(json[0]["cas"], "7732-18-5");
+}
+
+TEST(Cli, SearchWritesTheLibrarysHitsVerbatim) {
+  TempDir dir;
+  const std::string query = kData + "/benzene.mol";
+  TCTab q;
+  TTextFile qf;
+  qf.OpenRead(query);
+  ASSERT_TRUE(q.ReadFromMDLMolFile(qf));
+  for (const bool bondOrder : {false, true}) {
+    // The library's hits, and the records' own bytes.
+    std::string expected;
+    int hits = 0;
+    records::TRecordSource src(CorpusPath());
+    records::TRecord r;
+    TCTab t;
+    t.SetTraceFileName("");
+    TTextFile f;
+    f.OpenRead(CorpusPath());
+    TProps props;
+    while (src.Next(r)) {
+      ASSERT_TRUE(t.ReadFromMDLSDFile(f, props));
+      t.CalcAttributes();
+      AtFlagType matched;
+      if (t.SearchSubStruc(q, matched, bondOrder)) {
+        expected += r.Text;
+        ++hits;
+      }
+    }
+    ASSERT_GT(hits, 100);
+    std::vector<std::string> args = {"search", query, CorpusPath(), "-o", dir / "hits.sdf"};
+    if (bondOrder) args.push_back("--bond-order");
+    for (const char* jobs : {"1", "2"}) {
+      args.push_back("--jobs");
+      args.push_back(jobs);
+      const TResult r1 = Ixochem(args);
+      EXPECT_EQ(r1.Status, 0) << r1.Err;
+      EXPECT_TRUE(ReadFile(dir / "hits.sdf") == expected) << bondOrder << " jobs " << jobs;
+      EXPECT_NE(r1.Err.find(", " + std::to_string(hits) + " hits"), std::string::npos) << r1.Err;
+      args.resize(args.size() - 2);
+    }
+    std::vector<std::string> count = {"search", "--count", query, "-", "-q"};
+    if (bondOrder) count.push_back("--bond-order");
+    const std::string text = CorpusText();
+    const TResult counted = Ixochem(count, &text);
+    EXPECT_EQ(counted.Out, std::to_string(hits) + "\n");
+    EXPECT_TRUE(counted.Err.empty());
+  }
+  // No search trace is left behind in the working folder.
+  EXPECT_FALSE(fs::exists("substrct.txt"));
+  // A molfile hit gets its "$$$$" in the SD output.
+  const TResult self = Ixochem({"search", query, query});
+  EXPECT_EQ(self.Out, ReadFile(query) + "$$$$\n");
+}
+
+// The picture the library draws of a record with the command's settings.
+std::unique_ptr<TBitmap> LibraryPicture(const std::string& Path, int Record, int W, int H) {
+  TChemGraph g;
+  g.SetSuppressPaint(true);
+  g.SetBounds(0, 0, W, H);
+  g.SetColorBakG(clWhite);
+  g.SetFrameStyle(fsNone);
+  g.SetDispMode(dmHeteroOnly);
+  TTextFile f;
+  f.OpenRead(Path);
+  TProps props;
+  for (int i = 1; i <= Record; ++i) g.Structure->ReadFromMDLSDFile(f, props);
+  g.SetSuppressPaint(false);
+  auto b = std::make_unique<TBitmap>();
+  b->Assign(const_cast<TBitmap*>(g.Picture()));
+  return b;
+}
+
+std::unique_ptr<TBitmap> LoadPng(const std::string& Path) {
+  const std::string data = ReadFile(Path);
+  auto b = std::make_unique<TBitmap>();
+  b->LoadFromPNG(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
+  return b;
+}
+
+bool SamePixels(const TBitmap& a, const TBitmap& b, int X = 0, int Y = 0) {
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x)
+      if (a.Pixel(X + x, Y + y) != b.Pixel(x, y)) return false;
+  return true;
+}
+
+TEST(Cli, DrawWritesTheLibrarysPicturesAndSheets) {
+  TempDir dir;
+  for (const char* jobs : {"1", "2"}) {
+    const std::string out = dir / (std::string("pics") + jobs);
+    const TResult r = Ixochem({"draw", kSample, "-o", out, "--size", "320x240", "-j", jobs});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+  }
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir / "pics1")) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 12u);
+  EXPECT_EQ(names[8], "00009-Caffeine.png");
+  for (const std::string& n : names)
+    EXPECT_TRUE(ReadFile(dir / "pics1/" + n) == ReadFile(dir / "pics2/" + n)) << n;
+  const auto caffeine = LibraryPicture(kSample, 9, 320, 240);
+  const auto drawn = LoadPng(dir / "pics1/00009-Caffeine.png");
+  ASSERT_EQ(drawn->Width(), 320);
+  ASSERT_EQ(drawn->Height(), 240);
+  EXPECT_TRUE(SamePixels(*drawn, *caffeine));
+
+  // Sheets of 4 x 2: twelve records fill one and a half; the ninth picture
+  // is the first of the second sheet. Both job counts give the same bytes.
+  for (const char* jobs : {"1", "2"}) {
+    const TResult r = Ixochem({"draw", kSample, "-o", dir / (std::string("grid") + jobs), "--grid",
+                               "4x2", "--size", "200x150", "-j", jobs});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Err.find("12 drawn on 2 sheets"), std::string::npos) << r.Err;
+  }
+  for (const char* sheet : {"sheet-0001.png", "sheet-0002.png"})
+    EXPECT_TRUE(ReadFile(dir / "grid1/" + sheet) == ReadFile(dir / "grid2/" + sheet));
+  const auto secondPicture = LoadPng(dir / "grid1/sheet-0002.png");
+  const TBitmap& second = *secondPicture;
+  EXPECT_EQ(second.Width(), 800);
+  EXPECT_GT(second.Height(), 300);
+  const auto smallPicture = LibraryPicture(kSample, 9, 200, 150);
+  const TBitmap& small = *smallPicture;
+  // The cell frame is drawn over the picture's edge; compare inside it.
+  TBitmap inner;
+  inner.SetSize(198, 148);
+  for (int y = 0; y < 148; ++y)
+    for (int x = 0; x < 198; ++x) inner.SetPixel(x, y, small.Pixel(x + 1, y + 1));
+  EXPECT_TRUE(SamePixels(second, inner, 1, 1));
+  // The name is written under the picture: dark pixels below it.
+  int dark = 0;
+  for (int y = 150; y < second.Height() / 2; ++y)
+    for (int x = 0; x < 200; ++x) dark += (second.Pixel(x, y) & 0xFF) < 0x80;
+  EXPECT_GT(dark, 20);
+}
+
+TEST(Cli, FormulaListsWhatTheLibraryFinds) {
+  TMolForm lib;
+  TFormulaRec low, high;
+  const int z[] = {6, 1, 7, 8}, hi[] = {12, 24, 4, 8};
+  low.FLeng = high.FLeng = 4;
+  for (int i = 1; i <= 4; ++i) {
+    low.AtNum[i] = high.AtNum[i] = static_cast<std::uint8_t>(z[i - 1]);
+    low.AtWgt[i] = high.AtWgt[i] = static_cast<std::uint8_t>(IntAtWeight(z[i - 1]));
+    high.AtCnt[i] = static_cast<std::uint8_t>(hi[i - 1]);
+  }
+  for (const bool nominal : {false, true}) {
+    const double mass = nominal ? 180 : 180.0634;
+    lib.InitFindFormula(mass, 180.0634 * 20 / 1e6, low, high);
+    std::string expected = nominal ? "formula\texact_mass\terror_ppm\tnominal_mass\n"
+                                   : "formula\texact_mass\terror_ppm\n";
+    int n = 0;
+    while (n < 25 &&
+           (nominal ? lib.FindFormulaNominalMass(false) : lib.FindFormulaExactMass(false))) {
+      ++n;
+      std::string f;
+      for (const char c : lib.AsString(0))
+        if (c != ' ') f += c;
+      char line[128];
+      std::snprintf(line, sizeof line, "%s\t%.5f\t%.2f", f.c_str(), lib.ExactMolWgt(),
+                    (lib.ExactMolWgt() - mass) / mass * 1e6);
+      expected += line;
+      if (nominal) expected += "\t" + std::to_string(lib.NominalMolWgt());
+      expected += "\n";
+    }
+    ASSERT_GT(n, 0);
+    std::vector<std::string> args = {"formula", "--mass",   nominal ? "180" : "180.0634", "--ppm",
+                                     "20",      "--bounds", "C0-12H0-24N0-4O0-8",         "--limit",
+                                     "25"};
+    if (nominal) {
+      args[3] = "--tol";
+      args[4] = std::to_string(180.0634 * 20 / 1e6);
+      args.push_back("--nominal");
+    }
+    const TResult r = Ixochem(args);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, expected);
+  }
+}
+
+TEST(Cli, ConvertWritesWhatTheLibraryWrites) {
+  TempDir dir;
+  // MolConnX input and the clear-text format, record by record.
+  std::string mcx, contab;
+  TTextFile f;
+  f.OpenRead(kSample);
+  TCTab t;
+  TProps props;
+  for (int n = 1; !f.Eof(); ++n) {
+    ASSERT_TRUE(t.ReadFromMDLSDFile(f, props));
+    TTextFile w;
+    w.OpenWriteText();
+    t.WriteToMolConnXFile(n, w);
+    mcx += w.Text();
+    if (n == 9) {
+      TTextFile c;
+      c.OpenWriteText();
+      t.WriteToClearTextFile(c);
+      contab = c.Text();
+    }
+  }
+  EXPECT_EQ(Ixochem({"convert", kSample, dir / "s.mcx"}).Status, 0);
+  EXPECT_EQ(ReadFile(dir / "s.mcx"), mcx);
+  // An SD file keeps the data items, and reads back to the same listing.
+  EXPECT_EQ(Ixochem({"convert", kSample, dir / "s.sdf"}).Status, 0);
+  EXPECT_EQ(Ixochem({"info", dir / "s.sdf"}).Out, Ixochem({"info", kSample}).Out);
+  // A molfile round trip through the clear-text format.
+  records::TRecordSource src(kSample);
+  records::TRecord r;
+  for (int i = 0; i < 9; ++i) ASSERT_TRUE(src.Next(r));
+  std::ofstream(dir / "caffeine.mol") << r.Text.substr(0, r.Text.find("M  END\n") + 7);
+  EXPECT_EQ(Ixochem({"convert", dir / "caffeine.mol", dir / "c.contab"}).Status, 0);
+  EXPECT_EQ(ReadFile(dir / "c.contab"), contab);
+  const TResult back = Ixochem({"convert", dir / "c.contab", "-", "--to", "sdf"});
+  EXPECT_EQ(back.Status, 0) << back.Err;
+  EXPECT_EQ(Split(Ixochem({"info", "-"}, &back.Out).Out, '\n')[1],
+            Split(Ixochem({"info", dir / "caffeine.mol"}).Out, '\n')[1]);
+  // A molfile holds one structure: the rest is reported, not dropped.
+  const TResult mol = Ixochem({"convert", kSample, dir / "all.mol"});
+  EXPECT_EQ(mol.Status, 1);
+  EXPECT_NE(mol.Err.find("11 more not written"), std::string::npos);
+}
+
+TEST(Cli, ProgressOnlyOnATerminal) {
+  // Standard error on a pseudo-terminal shows the progress line; every
+  // other test runs with standard error on a pipe and sees none.
+  TempDir dir;
+  std::string big;
+  const std::string text = CorpusText();
+  for (int i = 0; i < 3; ++i) big += text;
+  std::ofstream(dir / "big.sdf") << big;
+  for (const bool quiet : {false, true}) {
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+      dup2(open("/dev/null", O_WRONLY), 1);
+      std::string program = IXOCHEM_CLI, sub = "info", file = dir / "big.sdf", j = "-j1", q = "-q";
+      char* argv[] = {program.data(), sub.data(), file.data(), j.data(), quiet ? q.data() : nullptr,
+                      nullptr};
+      execv(program.c_str(), argv);
+      _exit(127);
+    }
+    std::string seen;
+    char buf[4096];
+    for (;;) {
+      const ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      seen.append(buf, static_cast<std::size_t>(n));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(master);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const bool progress = seen.find("records, ") != std::string::npos &&
+                          seen.find("/s") != std::string::npos &&
+                          seen.find(" left") != std::string::npos;
+    EXPECT_EQ(progress, !quiet) << seen;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,459 @@
+// The run's bookkeeping, the ordered parallel pass, progress and outputs.
+#include "cli_common.h"
+
+#include "Ixo_cform.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace ixo::cli {
+
+using records::TParseResult;
+using records::TRecord;
+using records::TRecordSource;
+
+// ------------------------------------------------------------------ names
+
+std::string DisplayName(std::string_view Record) {
+  std::string_view name = records::RecordName(Record);
+  if (name.substr(0, 4) == "$$$$") return {};  // an empty record has no name
+  while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+  std::string s;
+  for (const char c : name.substr(0, 60)) s += (c >= 32 && c < 127) ? c : '?';
+  if (name.size() > 60) s += "...";
+  return s;
+}
+
+std::string InputLabel(const std::string& Path) { return Path == "-" ? "(standard input)" : Path; }
+
+unsigned JobCount(unsigned Requested) {
+  if (Requested > 0) return Requested;
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// ------------------------------------------------------------------- run
+
+namespace {
+
+// The progress line on standard error: records, records per second, share
+// of the bytes read and the time left. Drawn at most four times a second,
+// erased before any other message and at the end.
+class TProgress {
+ public:
+  void Update(const std::string& Label, const TRecordSource& Src, std::int64_t Records) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - FLast < std::chrono::milliseconds(250)) return;
+    FLast = now;
+    const double secs = std::chrono::duration<double>(now - FStart).count();
+    char line[256];
+    int n = std::snprintf(line, sizeof line, "\r%s: %lld records, %.0f/s", Label.c_str(),
+                          static_cast<long long>(Records), secs > 0 ? Records / secs : 0.0);
+    const std::int64_t total = Src.TotalBytes();
+    if (total > 0 && n > 0 && n < static_cast<int>(sizeof line)) {
+      const double share = std::min(1.0, static_cast<double>(Src.BytesConsumed()) / total);
+      const double left = share > 0 ? secs * (1 - share) / share : 0;
+      n += std::snprintf(line + n, sizeof line - n, ", %.0f%%, %d:%02d left", share * 100,
+                         static_cast<int>(left) / 60, static_cast<int>(left) % 60);
+    }
+    std::fputs(line, stderr);
+    std::fputs("\033[K", stderr);
+    std::fflush(stderr);
+    FShown = true;
+  }
+  void Clear() {
+    if (!FShown) return;
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+    FShown = false;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point FLast = FStart;
+  bool FShown = false;
+};
+
+TProgress& Progress() {
+  static TProgress p;
+  return p;
+}
+
+}  // namespace
+
+TRun::TRun(std::string Command, const TCommonOptions& Opt)
+    : FCommand(std::move(Command)), FOpt(Opt) {
+  FProgress = !Opt.Quiet && ::isatty(STDERR_FILENO);
+}
+
+void TRun::BadRecord(const std::string& File, const TRecord& R, const TParseResult& Res) {
+  Progress().Clear();
+  std::fprintf(stderr, "%s:%lld: record %lld (%s): %s\n", File.c_str(),
+               static_cast<long long>(Res.Line), static_cast<long long>(R.Number),
+               DisplayName(R.Text).c_str(), Res.Reason.c_str());
+  if (Res.Problem == records::prTooManyAtoms || Res.Problem == records::prTooManyBonds)
+    ++FSkipped;
+  else
+    ++FFailed;
+  Raise(exBadInput);
+  if (FOpt.Strict) FStopped = true;
+}
+
+void TRun::FileProblem(const std::string& Message) {
+  Note(Message);
+  Raise(exFile);
+}
+
+void TRun::Note(const std::string& Message) const {
+  Progress().Clear();
+  std::fprintf(stderr, "ixochem %s: %s\n", FCommand.c_str(), Message.c_str());
+}
+
+int TRun::Finish(const std::string& Extra) {
+  Progress().Clear();
+  if (!FOpt.Quiet) {
+    std::fprintf(stderr, "ixochem %s: %lld records read, %lld skipped, %lld failed%s%s%s\n",
+                 FCommand.c_str(), static_cast<long long>(FRead), static_cast<long long>(FSkipped),
+                 static_cast<long long>(FFailed), Extra.empty() ? "" : ", ", Extra.c_str(),
+                 FStopped ? " (stopped: --strict)" : "");
+  }
+  return FExit;
+}
+
+// ------------------------------------------------------------------ pass
+
+TWorker::TWorker() : FTab(std::make_unique<TCTab>()) {
+  FTab->SetTraceFileName("");  // a search writes no trace file
+}
+TWorker::~TWorker() = default;
+
+namespace {
+
+// Parses the record into the worker's table and, when it is good, lets the
+// worker handle it. An error of a file the worker writes is kept for the
+// emit step.
+void Handle(TWorker& W, TItem& It) {
+  It.Out.clear();
+  It.Extra.reset();
+  It.Error.clear();
+  It.Flag = false;
+  It.Parse = records::ParseRecord(It.Rec, W.Table(), W.Props);
+  if (!It.Parse.Ok) return;
+  try {
+    W.Process(It);
+  } catch (const std::exception& e) {
+    It.Error = e.what();
+  }
+}
+
+constexpr std::size_t kBatchRecords = 64;
+constexpr std::size_t kBatchBytes = 1u << 20;
+
+struct TBatch {
+  std::vector<TItem> Items;
+  std::size_t Count = 0;
+  bool Done = false;
+};
+
+// Workers that take batches from a queue and mark them done. The main
+// thread reads and emits; the destructor stops and joins the workers, also
+// when the pass ends early or by an exception.
+class TPool {
+ public:
+  TPool(const TPass& Pass, unsigned Jobs) {
+    for (unsigned i = 0; i < Jobs; ++i) FWorkers.push_back(Pass.MakeWorker());
+    for (unsigned i = 0; i < Jobs; ++i) FThreads.emplace_back([this, i] { Work(*FWorkers[i]); });
+  }
+  ~TPool() {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FQuit = true;
+    }
+    FWorkCv.notify_all();
+    for (std::thread& t : FThreads) t.join();
+  }
+  void Submit(TBatch* B) {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FQueue.push_back(B);
+    }
+    FWorkCv.notify_one();
+  }
+  void WaitDone(TBatch* B) {
+    std::unique_lock<std::mutex> lock(FMutex);
+    FDoneCv.wait(lock, [B] { return B->Done; });
+  }
+
+ private:
+  void Work(TWorker& W) {
+    for (;;) {
+      TBatch* b = nullptr;
+      {
+        std::unique_lock<std::mutex> lock(FMutex);
+        FWorkCv.wait(lock, [this] { return FQuit || !FQueue.empty(); });
+        if (FQuit) return;
+        b = FQueue.front();
+        FQueue.pop_front();
+      }
+      for (std::size_t i = 0; i < b->Count; ++i) Handle(W, b->Items[i]);
+      {
+        std::lock_guard<std::mutex> lock(FMutex);
+        b->Done = true;
+      }
+      FDoneCv.notify_all();
+    }
+  }
+
+  std::vector<std::unique_ptr<TWorker>> FWorkers;
+  std::vector<std::thread> FThreads;
+  std::mutex FMutex;
+  std::condition_variable FWorkCv, FDoneCv;
+  std::deque<TBatch*> FQueue;
+  bool FQuit = false;
+};
+
+// Fills B with the next records of Src; false when there were none.
+bool ReadBatch(TRecordSource& Src, std::size_t Input, TBatch& B) {
+  B.Count = 0;
+  B.Done = false;
+  std::size_t bytes = 0;
+  while (B.Count < kBatchRecords && bytes < kBatchBytes) {
+    if (B.Items.size() <= B.Count) B.Items.emplace_back();
+    TItem& it = B.Items[B.Count];
+    if (!Src.Next(it.Rec)) break;
+    it.Input = Input;
+    bytes += it.Rec.Text.size();
+    ++B.Count;
+  }
+  return B.Count > 0;
+}
+
+}  // namespace
+
+void RunPass(TRun& Run, const TPass& Pass) {
+  const unsigned jobs = JobCount(Run.Options().Jobs);
+  // One worker for the sequential pass, made once for all inputs.
+  std::unique_ptr<TWorker> single = jobs <= 1 ? Pass.MakeWorker() : nullptr;
+  const std::vector<std::string>& inputs = Run.Options().Inputs;
+  for (std::size_t input = 0; input < inputs.size(); ++input) {
+    const std::string& path = inputs[input];
+    if (Run.Stopped()) break;
+    std::unique_ptr<TRecordSource> src;
+    try {
+      src = std::make_unique<TRecordSource>(path);
+    } catch (const records::TSourceError& e) {
+      Run.FileProblem(e.what());
+      continue;
+    }
+    const std::string label = InputLabel(path);
+    std::int64_t count = 0;
+    bool stop = false;
+    // Rule 1: a good record goes to the subcommand, a bad one to a message;
+    // a file the worker could not write stops the pass (rule 3).
+    auto emit = [&](TItem& It) {
+      Run.CountRead();
+      ++count;
+      if (!It.Parse.Ok) {
+        Run.BadRecord(label, It.Rec, It.Parse);
+        stop = Run.Stopped();
+      } else if (!It.Error.empty()) {
+        Run.FileProblem(It.Error);
+        stop = true;
+      } else {
+        stop = !Pass.Emit(label, It);
+      }
+      if (Run.ShowProgress()) Progress().Update(label, *src, Run.Read());
+    };
+    try {
+      if (single) {
+        TItem it;
+        it.Input = input;
+        while (!stop && src->Next(it.Rec)) {
+          Handle(*single, it);
+          emit(it);
+        }
+      } else {
+        TPool pool(Pass, jobs);
+        std::deque<std::unique_ptr<TBatch>> inflight, spare;
+        const std::size_t maxInflight = 4 * jobs;
+        bool eof = false;
+        while (!stop) {
+          while (!eof && inflight.size() < maxInflight) {
+            std::unique_ptr<TBatch> b;
+            if (spare.empty()) {
+              b = std::make_unique<TBatch>();
+            } else {
+              b = std::move(spare.front());
+              spare.pop_front();
+            }
+            if (!ReadBatch(*src, input, *b)) {
+              eof = true;
+              spare.push_back(std::move(b));
+              break;
+            }
+            pool.Submit(b.get());
+            inflight.push_back(std::move(b));
+          }
+          if (inflight.empty()) break;
+          TBatch& front = *inflight.front();
+          pool.WaitDone(&front);
+          for (std::size_t i = 0; i < front.Count && !stop; ++i) emit(front.Items[i]);
+          spare.push_back(std::move(inflight.front()));
+          inflight.pop_front();
+        }
+      }
+    } catch (const records::TSourceError& e) {
+      Run.FileProblem(e.what());
+      continue;
+    }
+    if (count == 0 && !stop) {
+      Run.Note(label + ": no records");
+      Run.Raise(exBadInput);
+      if (Run.Options().Strict) break;
+    }
+    if (stop) break;
+  }
+}
+
+// ---------------------------------------------------------------- output
+
+TOutput::TOutput(const std::string& Path) : FPath(Path) {
+  if (Path == "-") {
+    FFile = stdout;
+    return;
+  }
+  FFile = std::fopen(Path.c_str(), "wb");
+  if (FFile == nullptr) throw TFileError(Path + ": " + std::strerror(errno));
+  FOwn = true;
+}
+
+TOutput::~TOutput() {
+  if (FOwn && FFile != nullptr) std::fclose(FFile);
+}
+
+void TOutput::Write(std::string_view s) {
+  if (!s.empty()) std::fwrite(s.data(), 1, s.size(), FFile);
+}
+
+void TOutput::Close() {
+  if (FFile == nullptr) return;
+  const bool bad = std::fflush(FFile) != 0 || std::ferror(FFile) != 0;
+  const int err = errno;
+  if (FOwn) std::fclose(FFile);
+  FFile = nullptr;
+  if (bad)
+    throw TFileError((FPath == "-" ? std::string("standard output") : FPath) + ": " +
+                     std::strerror(err));
+}
+
+bool TOutput::IsTerminal() const { return FFile != nullptr && ::isatty(fileno(FFile)); }
+
+TFormat ResolveFormat(TFormat F, const TOutput& Out) {
+  if (F != fmtAuto) return F;
+  return Out.IsTerminal() ? fmtTable : fmtTsv;
+}
+
+std::string CompactFormula(const TMolForm& Form) {
+  std::string s;
+  for (const char c : Form.AsString(0))
+    if (c != ' ') s += c;
+  return s;
+}
+
+TCell TextCell(std::string Text) {
+  TCell c;
+  c.Json = Text.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(Text);
+  c.Text = std::move(Text);
+  return c;
+}
+
+TCell NumberCell(double v, int Decimals) {
+  TCell c;
+  if (!std::isfinite(v)) return c;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", Decimals, v);
+  c.Text = buf;
+  c.Json = std::strtod(buf, nullptr);  // the value as printed
+  return c;
+}
+
+TCell IntCell(std::int64_t v) {
+  TCell c;
+  c.Text = std::to_string(v);
+  c.Json = v;
+  return c;
+}
+
+TListing::TListing(TOutput& Out, TFormat Format, std::vector<std::string> Columns,
+                   std::vector<bool> Numeric)
+    : FOut(Out), FFormat(Format), FColumns(std::move(Columns)), FNumeric(std::move(Numeric)) {
+  FNumeric.resize(FColumns.size(), false);
+  if (FFormat == fmtTsv) {
+    FLine.clear();
+    for (std::size_t i = 0; i < FColumns.size(); ++i) FLine += (i ? "\t" : "") + FColumns[i];
+    FLine += '\n';
+    FOut.Write(FLine);
+  }
+}
+
+void TListing::Row(const std::vector<TCell>& Cells) {
+  if (FFormat == fmtTable) {
+    std::vector<std::string> row;
+    for (const TCell& c : Cells) row.push_back(c.Text);
+    FRows.push_back(std::move(row));
+    return;
+  }
+  FLine.clear();
+  if (FFormat == fmtTsv) {
+    for (std::size_t i = 0; i < Cells.size(); ++i) {
+      if (i) FLine += '\t';
+      for (const char ch : Cells[i].Text)
+        FLine += (ch == '\t' || ch == '\n' || ch == '\r') ? ' ' : ch;
+    }
+    FLine += '\n';
+  } else {
+    nlohmann::ordered_json o = nlohmann::ordered_json::object();
+    for (std::size_t i = 0; i < Cells.size() && i < FColumns.size(); ++i)
+      o[FColumns[i]] = Cells[i].Json;
+    FLine = FFirst ? "[\n  " : ",\n  ";
+    FLine += o.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  }
+  FFirst = false;
+  FOut.Write(FLine);
+}
+
+void TListing::Close() {
+  if (FFormat == fmtJson) {
+    FOut.Write(FFirst ? "[]\n" : "\n]\n");
+  } else if (FFormat == fmtTable) {
+    std::vector<std::size_t> width(FColumns.size());
+    for (std::size_t i = 0; i < FColumns.size(); ++i) width[i] = FColumns[i].size();
+    for (const auto& row : FRows)
+      for (std::size_t i = 0; i < row.size() && i < width.size(); ++i)
+        width[i] = std::max(width[i], row[i].size());
+    auto line = [&](const std::vector<std::string>& cells) {
+      std::string s;
+      for (std::size_t i = 0; i < cells.size() && i < width.size(); ++i) {
+        const std::string pad(width[i] - cells[i].size(), ' ');
+        const bool last = i + 1 == cells.size();
+        if (i) s += "  ";
+        s += FNumeric[i] ? pad + cells[i] : cells[i] + (last ? "" : pad);
+      }
+      s += '\n';
+      FOut.Write(s);
+    };
+    line(FColumns);
+    for (const auto& row : FRows) line(row);
+    FRows.clear();
+  }
+}
+
+}  // namespace ixo::cli

@@ -1,0 +1,194 @@
+// What the subcommands of the ixochem command share: the run's bookkeeping
+// (bad records, counts, exit status), the ordered parallel pass over the
+// records of the inputs, progress on standard error, and output files.
+//
+// Rules every subcommand keeps:
+//  1. Every record of the input is in the output or in a message on
+//     standard error ("FILE:LINE: record N (NAME): reason").
+//  2. The output does not depend on the number of jobs: records are handled
+//     on workers but emitted on the main thread in input order.
+//  3. Exit status: 0 success, 1 bad input (a record skipped or failed, or
+//     --strict stopped at one), 2 usage, 3 a file that cannot be read or
+//     written. The highest one met wins.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Ixo_cstruct.h"
+#include "ixo_records.h"
+
+namespace ixo {
+class TMolForm;
+}
+
+namespace ixo::cli {
+
+enum TExit : int { exOk = 0, exBadInput = 1, exUsage = 2, exFile = 3 };
+
+// A file that cannot be read or written: reported, exit status 3.
+class TFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Options every record-reading subcommand takes.
+struct TCommonOptions {
+  std::vector<std::string> Inputs;
+  unsigned Jobs = 0;  // 0: one per core
+  bool Quiet = false;
+  bool Strict = false;
+};
+
+// The output formats of the listing subcommands.
+enum TFormat { fmtAuto, fmtTable, fmtTsv, fmtJson };
+
+// The bookkeeping of one run of a subcommand.
+class TRun {
+ public:
+  TRun(std::string Command, const TCommonOptions& Opt);
+
+  // A record the pass could not use: the message of rule 1. Records the
+  // table cannot hold count as skipped, all others as failed.
+  void BadRecord(const std::string& File, const records::TRecord& R,
+                 const records::TParseResult& Res);
+  // A file that could not be read or written (exit status 3).
+  void FileProblem(const std::string& Message);
+  // Another message of the command ("ixochem info: ...").
+  void Note(const std::string& Message) const;
+  void Raise(TExit e) {
+    if (e > FExit) FExit = e;
+  }
+
+  // True once --strict has met a bad record: the pass stops.
+  bool Stopped() const { return FStopped; }
+  void CountRead() { ++FRead; }
+  std::int64_t Read() const { return FRead; }
+
+  // The summary line on standard error (unless --quiet), with Extra added
+  // ("12 hits"); returns the exit status.
+  int Finish(const std::string& Extra = "");
+
+  const TCommonOptions& Options() const { return FOpt; }
+  const std::string& Command() const { return FCommand; }
+  // Progress is shown when standard error is a terminal and not --quiet.
+  bool ShowProgress() const { return FProgress; }
+
+ private:
+  std::string FCommand;
+  const TCommonOptions& FOpt;
+  std::int64_t FRead = 0, FSkipped = 0, FFailed = 0;
+  TExit FExit = exOk;
+  bool FStopped = false;
+  bool FProgress = false;
+};
+
+// One record on its way through the pass.
+struct TItem {
+  records::TRecord Rec;
+  std::size_t Input = 0;  // index of its input in TCommonOptions::Inputs
+  records::TParseResult Parse;
+  std::string Out;    // what the emit step writes for it
+  std::string Error;  // a file the worker could not write
+  bool Flag = false;  // a yes or no of the subcommand (a search hit)
+  // Whatever else a subcommand hands from its worker to its emit step.
+  std::shared_ptr<void> Extra;
+};
+
+// The state of one worker: its own table (and whatever the subcommand
+// needs). Process runs on the worker's thread after the record was parsed
+// into Table() successfully.
+class TWorker {
+ public:
+  TWorker();
+  virtual ~TWorker();
+  virtual TCTab& Table() { return *FTab; }
+  virtual void Process(TItem& Item) = 0;
+  TProps Props;
+
+ private:
+  std::unique_ptr<TCTab> FTab;
+};
+
+struct TPass {
+  std::function<std::unique_ptr<TWorker>()> MakeWorker;
+  // Runs on the main thread for every good record, in input order. False
+  // stops the pass.
+  std::function<bool(const std::string& File, TItem& Item)> Emit;
+};
+
+// Reads every input record by record, hands the records to Jobs workers and
+// emits them in input order; bad records go to Run.BadRecord. Files that
+// cannot be read are reported and passed over.
+void RunPass(TRun& Run, const TPass& Pass);
+
+// The number of jobs: the option, or the cores.
+unsigned JobCount(unsigned Requested);
+
+// The name of a record for messages and listings: its first line, blanks at
+// its ends removed, bytes that are no printable ASCII shown as '?', and cut
+// to 60 characters.
+std::string DisplayName(std::string_view Record);
+// The name of an input in messages.
+std::string InputLabel(const std::string& Path);
+
+// An output file, or standard output for "-". Write errors are found when
+// closing (TFileError).
+class TOutput {
+ public:
+  explicit TOutput(const std::string& Path);  // throws TFileError
+  ~TOutput();
+  void Write(std::string_view s);
+  void Close();  // throws TFileError
+  bool IsTerminal() const;
+
+ private:
+  std::string FPath;
+  std::FILE* FFile = nullptr;
+  bool FOwn = false;
+};
+
+// One cell of a listing: its text for tables and TSV, its value for JSON.
+struct TCell {
+  std::string Text;
+  nlohmann::ordered_json Json;
+};
+TCell TextCell(std::string Text);          // a JSON string, null when empty
+TCell NumberCell(double v, int Decimals);  // JSON number, null (and "") when not finite
+TCell IntCell(std::int64_t v);
+
+// Rows written as an aligned table, TSV or JSON (an array of objects keyed
+// by the column names). Rows of a table are kept until Close, since the
+// widths need them all; TSV and JSON rows are written at once.
+class TListing {
+ public:
+  // Numeric[i] right-aligns column i in a table.
+  TListing(TOutput& Out, TFormat Format, std::vector<std::string> Columns,
+           std::vector<bool> Numeric);
+  void Row(const std::vector<TCell>& Cells);
+  void Close();
+
+ private:
+  TOutput& FOut;
+  TFormat FFormat;
+  std::vector<std::string> FColumns;
+  std::vector<bool> FNumeric;
+  std::vector<std::vector<std::string>> FRows;
+  std::string FLine;
+  bool FFirst = true;
+};
+
+// A formula as one word ("C6H12O6"), from the form's parts.
+std::string CompactFormula(const TMolForm& Form);
+
+// Resolves fmtAuto: a table on a terminal, TSV otherwise.
+TFormat ResolveFormat(TFormat F, const TOutput& Out);
+
+}  // namespace ixo::cli

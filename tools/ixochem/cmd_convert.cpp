@@ -1,0 +1,186 @@
+// ixochem convert: between molfile, SD file, the clear-text CONTAB format
+// and MolConnX input.
+#include <memory>
+
+#include "Ixo_textfile.h"
+#include "cli_commands.h"
+
+namespace ixo::cli {
+
+namespace {
+
+enum TStrucFormat { sfAuto, sfMol, sfSd, sfContab, sfMolConnX };
+
+struct TConvertOptions {
+  TCommonOptions Common;
+  std::string Input, Output;
+  TStrucFormat To = sfAuto;
+  TStrucFormat From = sfAuto;
+};
+
+const std::map<std::string, TStrucFormat> kFormatNames = {
+    {"mol", sfMol}, {"sdf", sfSd}, {"contab", sfContab}, {"mcx", sfMolConnX}};
+
+bool EndsWith(const std::string& s, const std::string& e) {
+  return s.size() >= e.size() && s.compare(s.size() - e.size(), e.size(), e) == 0;
+}
+
+// The format a file name stands for; sfAuto when it tells none.
+TStrucFormat FormatOf(std::string Path) {
+  if (EndsWith(Path, ".gz")) Path.resize(Path.size() - 3);
+  for (const auto& [ext, f] : std::map<std::string, TStrucFormat>{{".mol", sfMol},
+                                                                  {".sdf", sfSd},
+                                                                  {".sd", sfSd},
+                                                                  {".contab", sfContab},
+                                                                  {".ctab", sfContab},
+                                                                  {".mcx", sfMolConnX}})
+    if (EndsWith(Path, ext)) return f;
+  return sfAuto;
+}
+
+// The data part of an SD record: the lines after "M  END" through "$$$$".
+std::string DataPart(const records::TRecord& R) {
+  std::size_t at = 0;
+  while (at < R.Text.size()) {
+    const std::size_t e = R.Text.find('\n', at);
+    const std::size_t next = e == std::string::npos ? R.Text.size() : e + 1;
+    if (R.Text.compare(at, 6, "M  END") == 0) {
+      std::string d = R.Text.substr(next);
+      if (!R.Terminated) {
+        if (!d.empty() && d.back() != '\n') d += '\n';
+        d += "$$$$\n";
+      }
+      return d;
+    }
+    at = next;
+  }
+  return "$$$$\n";
+}
+
+// Writes one table in the output format into Text.
+void WriteTable(const TCTab& T, TStrucFormat To, std::int64_t Number, TTextFile& F) {
+  F.OpenWriteText();
+  switch (To) {
+    case sfMol:
+    case sfSd:
+      T.WriteToMDLMolFile(F, "", "ixochem", 0, "");
+      break;
+    case sfContab:
+      T.WriteToClearTextFile(F);
+      break;
+    case sfMolConnX:
+      T.WriteToMolConnXFile(static_cast<std::int32_t>(Number), F);
+      break;
+    case sfAuto:
+      break;
+  }
+}
+
+class TConvertWorker : public TWorker {
+ public:
+  explicit TConvertWorker(TStrucFormat To) : FTo(To) {}
+  void Process(TItem& It) override {
+    WriteTable(Table(), FTo, It.Rec.Number, FFile);
+    It.Out = FFile.Text();
+    if (FTo == sfSd) It.Out += DataPart(It.Rec);
+  }
+
+ private:
+  TStrucFormat FTo;
+  TTextFile FFile;
+};
+
+int RunConvert(TConvertOptions& Opt) {
+  Opt.Common.Inputs = {Opt.Input};
+  TRun run("convert", Opt.Common);
+  const std::string& in = Opt.Input;
+  const TStrucFormat to = Opt.To != sfAuto ? Opt.To : FormatOf(Opt.Output);
+  const TStrucFormat from = Opt.From != sfAuto ? Opt.From : FormatOf(in);
+  if (to == sfAuto) {
+    run.Note(Opt.Output + ": the output format is not known by its name; give --to");
+    return exUsage;
+  }
+  TOutput out(Opt.Output);
+  std::int64_t written = 0, unwritten = 0;
+  if (from == sfContab) {
+    // A clear-text file holds one table.
+    TTextFile f;
+    TCTab t;
+    try {
+      f.OpenRead(in);
+    } catch (const EInOutError& e) {
+      run.FileProblem(e.what());
+      return run.Finish();
+    }
+    run.CountRead();
+    if (!t.ReadFromClearTextFile(f)) {
+      run.Note(InputLabel(in) + ": no clear-text table the library can read");
+      run.Raise(exBadInput);
+    } else {
+      TTextFile w;
+      WriteTable(t, to, 1, w);
+      out.Write(w.Text());
+      if (to == sfSd) out.Write("$$$$\n");
+      ++written;
+    }
+  } else {
+    TPass pass;
+    pass.MakeWorker = [to] { return std::make_unique<TConvertWorker>(to); };
+    pass.Emit = [&](const std::string&, TItem& It) {
+      if (to == sfMol && written == 1) {
+        ++unwritten;  // a molfile holds one structure
+        return true;
+      }
+      out.Write(It.Out);
+      ++written;
+      return true;
+    };
+    RunPass(run, pass);
+  }
+  out.Close();
+  if (unwritten > 0) {
+    run.Note(Opt.Output + ": a molfile holds one structure; " + std::to_string(unwritten) +
+             " more not written (write an SD file instead)");
+    run.Raise(exBadInput);
+  }
+  return run.Finish(std::to_string(written) + " written");
+}
+
+}  // namespace
+
+TSubcommand SetupConvert(CLI::App& Parent) {
+  static TConvertOptions opt;
+  CLI::App* sub = Parent.add_subcommand(
+      "convert",
+      "Converts between molfile (.mol), SD file (.sdf, .sd), the clear-text CONTAB format "
+      "(.contab, .ctab) and MolConnX input (.mcx, written only), by the file names or --to.");
+  sub->add_option("IN", opt.Input,
+                  "the file to read; '-' reads standard input, gzip files are read as they are "
+                  "(e.g. data.sdf.gz)")
+      ->required();
+  sub->add_option("OUT", opt.Output, "the file to write; '-' writes standard output (e.g. out.mcx)")
+      ->required();
+  sub->add_option("--to", opt.To, "the output format: mol, sdf, contab or mcx (e.g. --to sdf)")
+      ->transform(CLI::CheckedTransformer(kFormatNames).description(""))
+      ->type_name("mol|sdf|contab|mcx");
+  sub->add_option("--from", opt.From,
+                  "the input format when the name does not tell: mol, sdf or contab "
+                  "(e.g. --from contab)")
+      ->transform(CLI::CheckedTransformer(std::map<std::string, TStrucFormat>{
+                                              {"mol", sfMol}, {"sdf", sfSd}, {"contab", sfContab}})
+                      .description(""))
+      ->type_name("mol|sdf|contab");
+  sub->add_flag("-q,--quiet", opt.Common.Quiet, "no summary line on standard error (e.g. -q)");
+  sub->add_flag("--strict", opt.Common.Strict,
+                "stop at the first record that cannot be read, with exit status 1 "
+                "(e.g. --strict)");
+  opt.Common.Jobs = 1;
+  sub->footer(
+      "Examples:\n"
+      "  ixochem convert data.sdf.gz data.mcx\n"
+      "  ixochem convert caffeine.mol - --to contab\n"
+      "SD output keeps each record's data items.");
+  return {sub, [] { return RunConvert(opt); }};
+}
+
+}  // namespace ixo::cli

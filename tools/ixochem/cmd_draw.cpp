@@ -1,0 +1,251 @@
+// ixochem draw: a PNG picture per record, or contact sheets of many.
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "Ixo_chemgrph.h"
+#include "Ixo_graphics.h"
+#include "cli_commands.h"
+
+namespace ixo::cli {
+
+namespace {
+
+struct TDrawOptions {
+  TCommonOptions Common;
+  std::string OutDir;
+  TCGDispMode Mode = dmHeteroOnly;
+  std::string Size = "300x200";
+  std::string Grid;
+};
+
+// "300x200": two whole numbers from 1 to Max.
+bool ParsePair(const std::string& s, int& a, int& b, int Max) {
+  const std::size_t x = s.find('x');
+  if (x == std::string::npos || x == 0 || x + 1 >= s.size()) return false;
+  try {
+    std::size_t used = 0;
+    a = std::stoi(s.substr(0, x), &used);
+    if (used != x) return false;
+    b = std::stoi(s.substr(x + 1), &used);
+    if (used != s.size() - x - 1) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  return a >= 1 && b >= 1 && a <= Max && b <= Max && s[0] != '+' && s[x + 1] != '+';
+}
+
+CLI::Validator PairValidator(const char* What, int Max) {
+  return CLI::Validator(
+      [What, Max](std::string& s) -> std::string {
+        int a = 0, b = 0;
+        if (ParsePair(s, a, b, Max)) return {};
+        return std::string("expected ") + What + " such as " +
+               (std::string(What) == "WxH" ? "300x200" : "4x5") + ", each 1 to " +
+               std::to_string(Max);
+      },
+      "");
+}
+
+// A file name part: letters, digits, '.', '-' and '_'; anything else
+// becomes '_'; at most 40 characters.
+std::string FileSafe(const std::string& s) {
+  std::string r;
+  for (const char c : s.substr(0, 40)) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '.' || c == '-' || c == '_';
+    r += ok ? c : '_';
+  }
+  while (!r.empty() && r.front() == '.') r.erase(0, 1);
+  return r;
+}
+
+// The prefix of the files drawn from an input: its stem when there are
+// several inputs, nothing otherwise.
+std::string InputPrefix(const TDrawOptions& Opt, std::size_t Input) {
+  if (Opt.Common.Inputs.size() < 2) return "";
+  const std::string& path = Opt.Common.Inputs[Input];
+  std::string stem = path == "-" ? "stdin" : std::filesystem::path(path).filename().string();
+  for (const char* ext : {".gz", ".sdf", ".sd", ".mol"}) {
+    const std::size_t n = std::strlen(ext);
+    if (stem.size() > n && stem.compare(stem.size() - n, n, ext) == 0) stem.resize(stem.size() - n);
+  }
+  return FileSafe(stem) + "-";
+}
+
+std::string Numbered(std::int64_t n, int Width) {
+  std::string s = std::to_string(n);
+  if (static_cast<int>(s.size()) < Width) s.insert(0, Width - s.size(), '0');
+  return s;
+}
+
+// A picture for a contact sheet, with the name to write under it.
+struct TCellPicture {
+  TBitmap Picture;
+  std::string Name;
+};
+
+class TDrawWorker : public TWorker {
+ public:
+  TDrawWorker(const TDrawOptions& Opt, int W, int H, bool Grid) : FOpt(Opt), FGrid(Grid) {
+    FGraph.SetSuppressPaint(true);  // one paint per record, not one per read step
+    FGraph.SetBounds(0, 0, W, H);
+    FGraph.SetColorBakG(clWhite);
+    FGraph.SetFrameStyle(fsNone);
+    FGraph.SetDispMode(Opt.Mode);
+    FGraph.Structure->SetTraceFileName("");
+  }
+  TCTab& Table() override { return *FGraph.Structure; }
+  void Process(TItem& It) override {
+    FGraph.SetSuppressPaint(false);
+    FGraph.SetSuppressPaint(true);
+    if (FGrid) {
+      auto cell = std::make_shared<TCellPicture>();
+      cell->Picture.Assign(const_cast<TBitmap*>(FGraph.Picture()));
+      cell->Name = DisplayName(It.Rec.Text);
+      It.Extra = std::move(cell);
+      return;
+    }
+    std::string name = FileSafe(FGraph.Structure->StrucName());
+    const std::string file = InputPrefix(FOpt, It.Input) + Numbered(It.Rec.Number, 5) +
+                             (name.empty() ? "" : "-" + name) + ".png";
+    const std::string path = (std::filesystem::path(FOpt.OutDir) / file).string();
+    try {
+      FGraph.Picture()->SaveToFile(path);
+    } catch (const EInOutError& e) {
+      throw TFileError(path + ": " + e.what());
+    }
+  }
+
+ private:
+  const TDrawOptions& FOpt;
+  bool FGrid;
+  TChemGraph FGraph;
+};
+
+// Contact sheets: Cols x Rows pictures, each with its name under it, filled
+// in input order; a sheet is written when it is full, when the input
+// changes and at the end.
+class TSheets {
+ public:
+  TSheets(const TDrawOptions& Opt, int W, int H, int Cols, int Rows)
+      : FOpt(Opt), FW(W), FH(H), FCols(Cols), FRows(Rows) {
+    FSheet.Canvas()->Font()->SetName("Liberation Sans");
+    FSheet.Canvas()->Font()->SetSize(9);
+    FLabelH = FSheet.Canvas()->TextHeight("Mg") + 6;
+  }
+  void Add(std::size_t Input, TCellPicture& Cell) {
+    if (FCount > 0 && Input != FInput) Flush();
+    if (FCount == 0) {
+      FInput = Input;
+      FSheet.SetSize(FW * FCols, (FH + FLabelH) * FRows);
+      FSheet.Fill(clWhite);
+    }
+    const int x = (FCount % FCols) * FW;
+    const int y = (FCount / FCols) * (FH + FLabelH);
+    TCanvas* c = FSheet.Canvas();
+    c->Draw(x, y, &Cell.Picture);
+    // A light frame round each cell keeps neighbours apart.
+    c->Brush()->SetStyle(bsClear);
+    c->Pen()->SetColor(0xDDDDDD);
+    c->Rectangle(x, y, x + FW, y + FH + FLabelH);
+    std::string label = Cell.Name;
+    const int room = FW - 6;
+    if (c->TextWidth(label) > room) {
+      while (!label.empty() && c->TextWidth(label + "...") > room) label.pop_back();
+      label += "...";
+    }
+    c->TextOut(x + (FW - c->TextWidth(label)) / 2, y + FH + 2, label);
+    if (++FCount == FCols * FRows) Flush();
+  }
+  void Flush() {
+    if (FCount == 0) return;
+    const std::string file =
+        InputPrefix(FOpt, FInput) + "sheet-" + Numbered(++FNumber[FInput], 4) + ".png";
+    const std::string path = (std::filesystem::path(FOpt.OutDir) / file).string();
+    try {
+      FSheet.SaveToFile(path);
+    } catch (const EInOutError& e) {
+      throw TFileError(path + ": " + e.what());
+    }
+    ++FWritten;
+    FCount = 0;
+  }
+  int Written() const { return FWritten; }
+
+ private:
+  const TDrawOptions& FOpt;
+  int FW, FH, FCols, FRows, FLabelH = 0;
+  TBitmap FSheet;
+  int FCount = 0, FWritten = 0;
+  std::size_t FInput = 0;
+  std::map<std::size_t, int> FNumber;
+};
+
+int RunDraw(const TDrawOptions& Opt) {
+  TRun run("draw", Opt.Common);
+  int w = 0, h = 0, cols = 0, rows = 0;
+  ParsePair(Opt.Size, w, h, 4096);
+  const bool grid = !Opt.Grid.empty();
+  if (grid) ParsePair(Opt.Grid, cols, rows, 100);
+  std::error_code ec;
+  std::filesystem::create_directories(Opt.OutDir, ec);
+  if (ec || !std::filesystem::is_directory(Opt.OutDir))
+    throw TFileError(Opt.OutDir + ": " + (ec ? ec.message() : "not a directory"));
+  std::unique_ptr<TSheets> sheets;
+  if (grid) sheets = std::make_unique<TSheets>(Opt, w, h, cols, rows);
+  std::int64_t drawn = 0;
+  TPass pass;
+  pass.MakeWorker = [&] { return std::make_unique<TDrawWorker>(Opt, w, h, grid); };
+  pass.Emit = [&](const std::string&, TItem& It) {
+    if (sheets) sheets->Add(It.Input, *std::static_pointer_cast<TCellPicture>(It.Extra));
+    ++drawn;
+    return true;
+  };
+  RunPass(run, pass);
+  if (sheets) sheets->Flush();
+  std::string extra = std::to_string(drawn) + " drawn";
+  if (sheets) extra += " on " + std::to_string(sheets->Written()) + " sheets";
+  return run.Finish(extra);
+}
+
+}  // namespace
+
+TSubcommand SetupDraw(CLI::App& Parent) {
+  static TDrawOptions opt;
+  CLI::App* sub = Parent.add_subcommand(
+      "draw", "Draws every record as a PNG picture, or many on contact sheets with --grid.");
+  AddCommonOptions(*sub, opt.Common, true);
+  sub->add_option("-o,--output", opt.OutDir,
+                  "folder for the pictures, made when missing (e.g. -o pictures); pictures are "
+                  "named NNNNN-NAME.png after the record number and name")
+      ->required();
+  sub->add_option("--mode", opt.Mode,
+                  "what the drawing shows: skeleton (bonds only), hetero (labels on all but "
+                  "carbon, the default), atoms (every atom labelled) or numbers (atom numbers); "
+                  "e.g. --mode atoms")
+      ->transform(
+          CLI::CheckedTransformer(std::map<std::string, TCGDispMode>{{"skeleton", dmSkeleton},
+                                                                     {"hetero", dmHeteroOnly},
+                                                                     {"atoms", dmAllAtoms},
+                                                                     {"numbers", dmNumbers}})
+              .description(""))
+      ->type_name("skeleton|hetero|atoms|numbers");
+  sub->add_option("--size", opt.Size,
+                  "picture size in pixels, WIDTHxHEIGHT, default 300x200 (e.g. --size 400x300)")
+      ->check(PairValidator("WxH", 4096))
+      ->type_name("WxH");
+  sub->add_option("--grid", opt.Grid,
+                  "contact sheets of COLSxROWS pictures with the name under each, named "
+                  "sheet-NNNN.png, instead of one file per record (e.g. --grid 4x5)")
+      ->check(PairValidator("COLSxROWS", 100))
+      ->type_name("COLSxROWS");
+  sub->footer(
+      "Examples:\n"
+      "  ixochem draw data.sdf -o pictures --mode skeleton --size 400x300\n"
+      "  ixochem draw data.sdf.gz -o sheets --grid 5x4");
+  return {sub, [] { return RunDraw(opt); }};
+}
+
+}  // namespace ixo::cli

@@ -1,0 +1,108 @@
+// ixochem search: the records that contain a query structure, verbatim.
+#include <memory>
+
+#include "cli_commands.h"
+
+namespace ixo::cli {
+
+namespace {
+
+struct TSearchOptions {
+  TCommonOptions Common;
+  std::string Query;
+  std::string Output = "-";
+  bool BondOrder = false;
+  bool Count = false;
+};
+
+class TSearchWorker : public TWorker {
+ public:
+  TSearchWorker(const TCTab& Query, bool BondOrder) : FQuery(Query), FBondOrder(BondOrder) {}
+  void Process(TItem& It) override {
+    TCTab& t = Table();
+    t.CalcAttributes();
+    AtFlagType matched;
+    It.Flag = t.SearchSubStruc(FQuery, matched, FBondOrder);
+  }
+
+ private:
+  const TCTab& FQuery;  // read by every worker, changed by none
+  bool FBondOrder;
+};
+
+// The query: the first record of its file, read as the inputs are.
+bool ReadQuery(TRun& Run, const std::string& Path, TCTab& Query) {
+  try {
+    records::TRecordSource src(Path);
+    records::TRecord r;
+    if (!src.Next(r)) {
+      Run.Note(InputLabel(Path) + ": no query structure");
+      Run.Raise(exBadInput);
+      return false;
+    }
+    TProps props;
+    const records::TParseResult res = records::ParseRecord(r, Query, props);
+    if (!res.Ok) {
+      Run.Note(InputLabel(Path) + ":" + std::to_string(res.Line) + ": query: " + res.Reason);
+      Run.Raise(exBadInput);
+      return false;
+    }
+  } catch (const records::TSourceError& e) {
+    Run.FileProblem(e.what());
+    return false;
+  }
+  return true;
+}
+
+int RunSearch(const TSearchOptions& Opt) {
+  TRun run("search", Opt.Common);
+  TCTab query;
+  if (!ReadQuery(run, Opt.Query, query)) return run.Finish();
+  TOutput out(Opt.Output);
+  std::int64_t hits = 0;
+  TPass pass;
+  pass.MakeWorker = [&] { return std::make_unique<TSearchWorker>(query, Opt.BondOrder); };
+  pass.Emit = [&](const std::string&, TItem& It) {
+    if (!It.Flag) return true;
+    ++hits;
+    if (Opt.Count) return true;
+    out.Write(It.Rec.Text);
+    // A last record without "$$$$" (a molfile) gets one, so that the hits
+    // form an SD file.
+    if (!It.Rec.Terminated) {
+      if (It.Rec.Text.empty() || It.Rec.Text.back() != '\n') out.Write("\n");
+      out.Write("$$$$\n");
+    }
+    return true;
+  };
+  RunPass(run, pass);
+  if (Opt.Count) out.Write(std::to_string(hits) + "\n");
+  out.Close();
+  return run.Finish(std::to_string(hits) + (hits == 1 ? " hit" : " hits"));
+}
+
+}  // namespace
+
+TSubcommand SetupSearch(CLI::App& Parent) {
+  static TSearchOptions opt;
+  CLI::App* sub = Parent.add_subcommand(
+      "search",
+      "Writes the records that contain the query structure, verbatim with their data items, "
+      "as an SD file.");
+  sub->add_option("QUERY", opt.Query, "the query structure, a molfile (e.g. benzene.mol)")
+      ->required();
+  AddCommonOptions(*sub, opt.Common, true);
+  sub->add_flag("--bond-order", opt.BondOrder,
+                "bonds must match in type too (single, double, triple, aromatic); without it "
+                "only atoms and connections count (e.g. --bond-order)");
+  sub->add_option("-o,--output", opt.Output,
+                  "the SD file to write the hits to, default standard output (e.g. -o hits.sdf)");
+  sub->add_flag("-c,--count", opt.Count, "write only the number of hits (e.g. --count)");
+  sub->footer(
+      "Examples:\n"
+      "  ixochem search benzene.mol data.sdf -o hits.sdf\n"
+      "  ixochem search --bond-order --count phenol.mol part1.sdf part2.sdf.gz");
+  return {sub, [] { return RunSearch(opt); }};
+}
+
+}  // namespace ixo::cli
