@@ -13,3 +13,8 @@ if [ -x build/examples/draw/ixochem_draw ]; then
   ./build/examples/draw/ixochem_draw out/draw.png
 fi
 ./build/examples/host/ixochem_host --data examples/data --out out "$@"
+# The command on the same data: a listing, and contact sheets in out/.
+if [ -x build/tools/ixochem/ixochem ]; then
+  ./build/tools/ixochem/ixochem info examples/data/sample.sdf --format table
+  ./build/tools/ixochem/ixochem draw examples/data/sample.sdf -o out/sheets --grid 4x3
+fi

@@ -37,6 +37,12 @@ cmake -S . -B build-install -DCMAKE_BUILD_TYPE=Release -DIXOCHEM_BUILD_TESTS=OFF
 cmake --build build-install -j "$jobs"
 prefixes=("$root/_install/one" "$root/_install/two/deeper")
 for prefix in "${prefixes[@]}"; do cmake --install build-install --prefix "$prefix" >/dev/null; done
+# The installed command runs from either prefix.
+for prefix in "${prefixes[@]}"; do
+  "$prefix/bin/ixochem" --version >/dev/null
+  listing=$("$prefix/bin/ixochem" info examples/data/sample.sdf --format json --quiet)
+  [[ $listing == *'"D-Glucose"'* ]] || { echo "the installed ixochem does not list the sample"; exit 1; }
+done
 cmake -S examples/host -B build-consumer -DCMAKE_PREFIX_PATH="${prefixes[0]}" >/dev/null
 cmake --build build-consumer -j "$jobs"
 mkdir -p build-consumer/out

@@ -1,6 +1,8 @@
 // The run's bookkeeping, the ordered parallel pass, progress and outputs.
 #include "cli_common.h"
 
+#include <nlohmann/json.hpp>
+
 #include "Ixo_cform.h"
 
 #include <unistd.h>
@@ -154,7 +156,9 @@ void Handle(TWorker& W, TItem& It) {
   }
 }
 
-constexpr std::size_t kBatchRecords = 64;
+// Batches small enough that the records in flight stay in the caches, large
+// enough that handing them over costs little.
+constexpr std::size_t kBatchRecords = 32;
 constexpr std::size_t kBatchBytes = 1u << 20;
 
 struct TBatch {
@@ -283,7 +287,7 @@ void RunPass(TRun& Run, const TPass& Pass) {
       } else {
         TPool pool(Pass, jobs);
         std::deque<std::unique_ptr<TBatch>> inflight, spare;
-        const std::size_t maxInflight = 4 * jobs;
+        const std::size_t maxInflight = 3 * jobs;
         bool eof = false;
         while (!stop) {
           while (!eof && inflight.size() < maxInflight) {
@@ -370,27 +374,50 @@ std::string CompactFormula(const TMolForm& Form) {
 
 TCell TextCell(std::string Text) {
   TCell c;
-  c.Json = Text.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(Text);
   c.Text = std::move(Text);
   return c;
 }
 
 TCell NumberCell(double v, int Decimals) {
   TCell c;
+  c.Kind = TCell::ckNumber;
   if (!std::isfinite(v)) return c;
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", Decimals, v);
   c.Text = buf;
-  c.Json = std::strtod(buf, nullptr);  // the value as printed
+  c.Number = std::strtod(buf, nullptr);  // the value as printed
   return c;
 }
 
 TCell IntCell(std::int64_t v) {
   TCell c;
+  c.Kind = TCell::ckNumber;
   c.Text = std::to_string(v);
-  c.Json = v;
+  c.Number = static_cast<double>(v);
   return c;
 }
+
+namespace {
+
+nlohmann::ordered_json JsonOf(const TCell& c) {
+  switch (c.Kind) {
+    case TCell::ckText:
+      return c.Text.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(c.Text);
+    case TCell::ckNumber:
+      if (c.Text.empty()) return nlohmann::ordered_json();
+      if (c.Number == std::floor(c.Number) && std::fabs(c.Number) < 9e15)
+        return static_cast<std::int64_t>(c.Number);
+      return c.Number;
+    case TCell::ckCounts: {
+      nlohmann::ordered_json o = nlohmann::ordered_json::object();
+      for (const auto& [name, n] : c.Counts) o[name] = n;
+      return o;
+    }
+  }
+  return {};
+}
+
+}  // namespace
 
 TListing::TListing(TOutput& Out, TFormat Format, std::vector<std::string> Columns,
                    std::vector<bool> Numeric)
@@ -422,7 +449,7 @@ void TListing::Row(const std::vector<TCell>& Cells) {
   } else {
     nlohmann::ordered_json o = nlohmann::ordered_json::object();
     for (std::size_t i = 0; i < Cells.size() && i < FColumns.size(); ++i)
-      o[FColumns[i]] = Cells[i].Json;
+      o[FColumns[i]] = JsonOf(Cells[i]);
     FLine = FFirst ? "[\n  " : ",\n  ";
     FLine += o.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   }

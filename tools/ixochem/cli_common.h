@@ -20,8 +20,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "Ixo_cstruct.h"
 #include "ixo_records.h"
 
@@ -155,13 +153,18 @@ class TOutput {
   bool FOwn = false;
 };
 
-// One cell of a listing: its text for tables and TSV, its value for JSON.
+// One cell of a listing: its text for tables and TSV; for JSON a string
+// (null when empty), a number (null when the text is empty) or an object of
+// counts. The JSON value is made only when JSON is written.
 struct TCell {
+  enum TKind : std::uint8_t { ckText, ckNumber, ckCounts };
   std::string Text;
-  nlohmann::ordered_json Json;
+  TKind Kind = ckText;
+  double Number = 0;
+  std::vector<std::pair<const char*, std::int64_t>> Counts;
 };
-TCell TextCell(std::string Text);          // a JSON string, null when empty
-TCell NumberCell(double v, int Decimals);  // JSON number, null (and "") when not finite
+TCell TextCell(std::string Text);
+TCell NumberCell(double v, int Decimals);  // "" when not finite
 TCell IntCell(std::int64_t v);
 
 // Rows written as an aligned table, TSV or JSON (an array of objects keyed

@@ -63,13 +63,13 @@ class TInfoWorker : public TWorker {
     row->push_back(NumberCell(t.CalcChemMolWeight(), 4));
     row->push_back(NumberCell(exact, 4));
     TCell groups;
-    groups.Json = nlohmann::ordered_json::object();
+    groups.Kind = TCell::ckCounts;
     for (int g = kFirstGroup; g < FrgTypeCount; ++g) {
       const std::int32_t n = t.FragmentCount(static_cast<FrgType>(g));
       if (n == 0) continue;
       if (!groups.Text.empty()) groups.Text += ' ';
       groups.Text += std::string(kGroupNames[g]) + ":" + std::to_string(n);
-      groups.Json[kGroupNames[g]] = n;
+      groups.Counts.emplace_back(kGroupNames[g], n);
     }
     row->push_back(std::move(groups));
     It.Extra = std::move(row);

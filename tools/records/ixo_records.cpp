@@ -147,12 +147,21 @@ class TRecordSource::TInput {
     return FEnd > before;
   }
 
+  // Index in Data() of the next '\n' or '\r', Avail() when there is none.
+  // The searches remember how far they got, so that a file with only one
+  // kind of line end is not searched again for the other on every line.
+  std::size_t LineEnd() {
+    return std::min(Scan('\n', FFoundLF, FSearchedLF), Scan('\r', FFoundCR, FSearchedCR));
+  }
+
   // Plain files only: continue reading at Offset.
   void Seek(std::int64_t Offset) {
     if (::lseek(FFd, Offset, SEEK_SET) < 0) throw TSourceError(FName + ": " + ErrnoText());
     FPos = FEnd = 0;
     FBufOffset = Offset;
     FRawDone = false;
+    FFoundLF = FFoundCR = -1;
+    FSearchedLF = FSearchedCR = 0;
   }
 
  private:
@@ -175,6 +184,23 @@ class TRecordSource::TInput {
       if (!Whole) break;
     }
     return got;
+  }
+
+  std::size_t Scan(char C, std::int64_t& Found, std::int64_t& SearchedTo) const {
+    const std::int64_t pos = Offset(), end = FBufOffset + static_cast<std::int64_t>(FEnd);
+    if (Found >= pos) return static_cast<std::size_t>(Found - pos);
+    const std::int64_t from = std::max(pos, SearchedTo);
+    const char* start = FBuf.data() + (from - FBufOffset);
+    const void* hit =
+        from < end ? std::memchr(start, C, static_cast<std::size_t>(end - from)) : nullptr;
+    if (hit == nullptr) {
+      Found = -1;
+      SearchedTo = end;
+      return FEnd - FPos;
+    }
+    Found = from + (static_cast<const char*>(hit) - start);
+    SearchedTo = Found + 1;
+    return static_cast<std::size_t>(Found - pos);
   }
 
   void Inflate() {
@@ -224,6 +250,9 @@ class TRecordSource::TInput {
   z_stream FZ;
   bool FGz = false, FGzDone = false, FRawDone = false;
   std::int64_t FRaw = 0;
+  // Where LineEnd last found each line-end character (-1: none up to
+  // FSearched..), as offsets of the input.
+  std::int64_t FFoundLF = -1, FFoundCR = -1, FSearchedLF = 0, FSearchedCR = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -304,8 +333,7 @@ bool TakeLine(Input& In, std::string* Dst, bool& Cut, bool& Sep) {
     if (In.Avail() == 0 && !In.Fill()) break;
     const char* d = In.Data();
     const std::size_t avail = In.Avail();
-    std::size_t e = 0;
-    while (e < avail && d[e] != '\n' && d[e] != '\r') ++e;
+    const std::size_t e = In.LineEnd();
     any = true;
     if (maySep)
       for (std::size_t i = 0; i < e && maySep; ++i, ++seen)

@@ -1,0 +1,138 @@
+// The ixochem command against the library's own loop, and its threads
+// against one. Prints the ratios at the end:
+//   info / loop       the command (one job) over the library's read-and-
+//                     analyse loop on the corpus; goal at most 1.3
+//   search j1 / j2    speed-up of two jobs over one; goal at least 1.7 on
+//                     two free cores
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Ixo_cform.h"
+#include "Ixo_cstruct.h"
+#include "Ixo_textfile.h"
+#include "shared_corpus.h"
+
+extern char** environ;
+
+namespace {
+
+std::map<std::string, double> gSeconds;  // wall time per iteration, by benchmark
+
+// Runs the command with standard output to /dev/null; its wall time.
+double RunCommand(std::vector<std::string> Args) {
+  std::vector<char*> argv;
+  std::string program = IXOCHEM_CLI;
+  argv.push_back(program.data());
+  for (std::string& a : Args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  int status = -1;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0)
+    waitpid(pid, &status, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  if (status != 0) std::fprintf(stderr, "%s failed: status %d\n", program.c_str(), status);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Record(benchmark::State& State, double Total, const char* Name) {
+  gSeconds[Name] = Total / static_cast<double>(State.iterations());
+}
+
+// What `ixochem info` computes of each record, in the library's own loop:
+// read, rings, formula, weights and the group counts.
+void BM_LibraryLoop(benchmark::State& State) {
+  ixo::TCTab t;
+  ixo::TProps props;
+  ixo::TMolForm form;
+  double total = 0, sink = 0;
+  for (auto _ : State) {
+    const auto start = std::chrono::steady_clock::now();
+    ixo::TTextFile f;
+    f.OpenRead(ixochem_test::CorpusPath());
+    while (!f.Eof()) {
+      if (!t.ReadFromMDLSDFile(f, props)) continue;
+      sink += t.CalcAttributes();
+      ixo::TFormulaRec rec;
+      if (t.CalcMolecularFormula(rec) && rec.FLeng > 0) {
+        form.SetNumAtoms(rec.FLeng);
+        for (int i = 1; i <= rec.FLeng; ++i) {
+          form.SetAtNum(i, rec.AtNum[i]);
+          form.SetAtWgt(i, rec.AtWgt[i]);
+          form.SetAtCnt(i, rec.AtCnt[i]);
+        }
+        sink += form.ExactMolWgt() + static_cast<double>(form.AsString(0).size());
+      }
+      sink += t.CalcChemMolWeight();
+      for (int g = ixo::COOH; g < ixo::FrgTypeCount; ++g)
+        sink += t.FragmentCount(static_cast<ixo::FrgType>(g));
+    }
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  benchmark::DoNotOptimize(sink);
+  Record(State, total, "loop");
+}
+BENCHMARK(BM_LibraryLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+void BM_Command(benchmark::State& State, const char* Name, std::vector<std::string> Args) {
+  double total = 0;
+  for (auto _ : State) {
+    const double s = RunCommand(Args);
+    State.SetIterationTime(s);
+    total += s;
+  }
+  Record(State, total, Name);
+}
+BENCHMARK_CAPTURE(BM_Command, info_jobs1, "info j1",
+                  {"info", ixochem_test::CorpusPath(), "--jobs", "1", "-q"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2);
+BENCHMARK_CAPTURE(BM_Command, info_jobs2, "info j2",
+                  {"info", ixochem_test::CorpusPath(), "--jobs", "2", "-q"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2);
+BENCHMARK_CAPTURE(BM_Command, search_jobs1, "search j1",
+                  {"search", IXOCHEM_QUERY, ixochem_test::CorpusPath(), "--jobs", "1", "-q"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2);
+BENCHMARK_CAPTURE(BM_Command, search_jobs2, "search j2",
+                  {"search", IXOCHEM_QUERY, ixochem_test::CorpusPath(), "--jobs", "2", "-q"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  auto ratio = [](const char* a, const char* b) {
+    const auto x = gSeconds.find(a), y = gSeconds.find(b);
+    return x == gSeconds.end() || y == gSeconds.end() ? NAN : x->second / y->second;
+  };
+  double load[3] = {0, 0, 0};
+  if (getloadavg(load, 3) < 1) load[0] = NAN;
+  std::printf("\nload average %.2f on %ld cores\n", load[0], sysconf(_SC_NPROCESSORS_ONLN));
+  std::printf("info (1 job) / library loop: %.2f (goal <= 1.3)\n", ratio("info j1", "loop"));
+  std::printf("info speed-up, 2 jobs over 1: %.2f\n", ratio("info j1", "info j2"));
+  std::printf("search speed-up, 2 jobs over 1: %.2f (goal >= 1.7)\n",
+              ratio("search j1", "search j2"));
+  return 0;
+}
