@@ -1,0 +1,73 @@
+// What the parts of the extension module ixochem._core share: text
+// conversion, the molecule and formula objects, and the errors it raises.
+//
+// Rules the module keeps:
+//  1. The library's text is bytes, one byte a character. Python sees it as
+//     Latin-1, which maps each byte to the code point of the same value and
+//     back, so every name and data item survives unchanged.
+//  2. Python indices are 0-based: atom i of a molecule is mol.atoms[i],
+//     which is atom i + 1 of the table.
+//  3. The GIL is released around reading, searching and drawing, and only
+//     there: each of those works on objects no other thread can reach at
+//     the time (a fresh table, a copy, or a const table).
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Ixo_cform.h"
+#include "Ixo_cstruct.h"
+
+namespace ixochem_py {
+
+namespace py = pybind11;
+
+// Library text to Python and back (rule 1). FromStr takes str (code points
+// up to 255; others raise UnicodeEncodeError) or bytes.
+py::str ToStr(std::string_view s);
+std::string FromStr(const py::handle& s);
+
+// Raises ixochem.ReadError; None stands for what is not known.
+[[noreturn]] void RaiseReadError(const std::string& Reason, py::object File, py::object Line,
+                                 py::object Record, py::object Name);
+
+// A formula: the parts as the library's record holds them.
+struct Formula {
+  ixo::TFormulaRec Rec;
+};
+
+// A formula control of this thread for weighing, printing and parsing, kept
+// invisible so that its operations paint nothing. The formula module's
+// operations are fast, but each control owns a bitmap worth reusing.
+ixo::TMolForm& ScratchForm();
+// Loads a record into a control and reads it back.
+void LoadForm(ixo::TMolForm& Form, const ixo::TFormulaRec& Rec);
+ixo::TFormulaRec FormRecord(const ixo::TMolForm& Form);
+
+// A molecule: its table and its data items.
+struct Molecule {
+  Molecule() { Tab.SetTraceFileName(""); }  // a search writes no trace file
+  ixo::TCTab Tab;
+  py::dict Props;
+};
+using MoleculePtr = std::unique_ptr<Molecule>;
+
+// Wraps a table read by the library (copied) with its data items.
+py::object MakeMolecule(const ixo::TCTab& Tab, py::dict Props);
+
+// The formula of a table; ValueError when the formula record cannot hold it.
+Formula MoleculeFormula(const ixo::TCTab& Tab);
+
+// Whether a target table contains a query (the substructure search with the
+// bond types compared or not). Reentrant: both tables are only read.
+bool Contains(const ixo::TCTab& Target, const ixo::TCTab& Query, bool BondOrder);
+
+void BindElements(py::module_& m);
+void BindFormula(py::module_& m);
+void BindMolecule(py::module_& m);
+void BindReader(py::module_& m);
+
+}  // namespace ixochem_py

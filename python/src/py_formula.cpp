@@ -1,0 +1,189 @@
+// Formulas: parsing, printing, masses, and the search by mass.
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include <pybind11/stl.h>
+
+#include "py_common.h"
+
+namespace ixochem_py {
+
+namespace {
+
+// The text of a formula with one blank between parts; parts of count 0
+// print nothing.
+std::string FormulaText(const ixo::TFormulaRec& Rec) {
+  ixo::TMolForm& form = ScratchForm();
+  LoadForm(form, Rec);
+  std::istringstream words(form.AsString(0));
+  std::string word, text;
+  while (words >> word) text += (text.empty() ? "" : " ") + word;
+  return text;
+}
+
+// Atoms per (atomic number, mass number), the composition two formulas are
+// compared by.
+std::map<std::pair<int, int>, int> Composition(const ixo::TFormulaRec& Rec) {
+  std::map<std::pair<int, int>, int> atoms;
+  for (int i = 1; i <= Rec.FLeng; ++i)
+    if (Rec.AtCnt[i] != 0) atoms[{Rec.AtNum[i], Rec.AtWgt[i]}] += Rec.AtCnt[i];
+  return atoms;
+}
+
+// A record of the given parts; ValueError for more parts than a formula
+// holds or a number a part cannot hold.
+ixo::TFormulaRec RecordOfParts(const std::vector<std::tuple<int, int, int>>& Parts) {
+  if (Parts.size() > static_cast<std::size_t>(ixo::MaxFormulaParts))
+    throw py::value_error("a formula holds at most " + std::to_string(ixo::MaxFormulaParts) +
+                          " parts");
+  ixo::TFormulaRec rec;
+  for (const auto& [z, mass, count] : Parts) {
+    if (z < 1 || z > ixo::MaxAtomicNumber || mass < 0 || mass > 255 || count < 0 || count > 255)
+      throw py::value_error(
+          "a formula part holds an element, a mass number and a count of 0 to "
+          "255");
+    ++rec.FLeng;
+    rec.AtNum[rec.FLeng] = static_cast<std::uint8_t>(z);
+    rec.AtWgt[rec.FLeng] = static_cast<std::uint8_t>(mass);
+    rec.AtCnt[rec.FLeng] = static_cast<std::uint8_t>(count);
+  }
+  return rec;
+}
+
+// One search by mass, resumed call by call. The control is private to the
+// search; the lock keeps two threads from moving it on at once.
+class FormulaSearch {
+ public:
+  FormulaSearch(double Mass, double Tol, const Formula& Low, const Formula& High, bool Nominal,
+                bool Plausible)
+      : FNominal(Nominal), FPlausible(Plausible) {
+    FForm.SetVisible(false);
+    FForm.InitFindFormula(Mass, Tol, Low.Rec, High.Rec);
+  }
+
+  // The next formula found, without its parts of count 0; None at the end.
+  py::object Next() {
+    bool found = false;
+    ixo::TFormulaRec rec;
+    {
+      py::gil_scoped_release release;
+      std::lock_guard<std::mutex> lock(FLock);
+      if (!FDone) {
+        found = FNominal ? FForm.FindFormulaNominalMass(FPlausible)
+                         : FForm.FindFormulaExactMass(FPlausible);
+        // A search that found nothing starts again on the next call; this
+        // one is over.
+        FDone = !found;
+        if (found) rec = FormRecord(FForm);
+      }
+    }
+    if (!found) return py::none();
+    Formula f;
+    for (int i = 1; i <= rec.FLeng; ++i) {
+      if (rec.AtCnt[i] == 0) continue;
+      ++f.Rec.FLeng;
+      f.Rec.AtNum[f.Rec.FLeng] = rec.AtNum[i];
+      f.Rec.AtWgt[f.Rec.FLeng] = rec.AtWgt[i];
+      f.Rec.AtCnt[f.Rec.FLeng] = rec.AtCnt[i];
+    }
+    return py::cast(f);
+  }
+
+ private:
+  std::mutex FLock;
+  ixo::TMolForm FForm;
+  bool FNominal, FPlausible;
+  bool FDone = false;
+};
+
+}  // namespace
+
+void BindFormula(py::module_& m) {
+  py::class_<Formula>(m, "Formula",
+                      "A molecular formula of at most 20 parts (element, mass number, count).\n\n"
+                      "Formula(\"C6H12O6\") reads the library's formula text: consecutive "
+                      "letters form one symbol, so write \"C H4\" or \"c h4\" where a symbol "
+                      "follows another without a count; \"D\" is deuterium and \"13C\" a mass "
+                      "number. Groups with a factor are allowed: \"Ca(O H)2\".")
+      .def(py::init([](const py::handle& text) {
+             const std::string s = FromStr(text);
+             ixo::TMolForm& form = ScratchForm();
+             if (!form.ScanMolFormula(s))
+               throw py::value_error("cannot read the formula '" + s + "'");
+             return Formula{FormRecord(form)};
+           }),
+           py::arg("text") = "")
+      .def_static(
+          "from_parts",
+          [](const std::vector<std::tuple<int, int, int>>& parts) {
+            return Formula{RecordOfParts(parts)};
+          },
+          py::arg("parts"), "A formula of (atomic number, mass number, count) parts, in order.")
+      .def_property_readonly(
+          "parts",
+          [](const Formula& f) {
+            std::vector<std::tuple<int, int, int>> parts;
+            for (int i = 1; i <= f.Rec.FLeng; ++i)
+              parts.emplace_back(f.Rec.AtNum[i], f.Rec.AtWgt[i], f.Rec.AtCnt[i]);
+            return parts;
+          },
+          "The parts as (atomic number, mass number, count), in order.")
+      .def_property_readonly(
+          "average",
+          [](const Formula& f) {
+            ixo::TMolForm& form = ScratchForm();
+            LoadForm(form, f.Rec);
+            return form.ChemMolWgt();
+          },
+          "Average molecular weight.")
+      .def_property_readonly(
+          "exact",
+          [](const Formula& f) {
+            ixo::TMolForm& form = ScratchForm();
+            LoadForm(form, f.Rec);
+            return form.ExactMolWgt();
+          },
+          "Exact (monoisotopic) mass, each element's listed isotope.")
+      .def_property_readonly(
+          "nominal",
+          [](const Formula& f) {
+            ixo::TMolForm& form = ScratchForm();
+            LoadForm(form, f.Rec);
+            return form.NominalMolWgt();
+          },
+          "Nominal mass: the sum of mass number times count.")
+      .def("__str__", [](const Formula& f) { return ToStr(FormulaText(f.Rec)); })
+      .def("__repr__",
+           [](const Formula& f) {
+             return py::str("Formula({!r})").format(ToStr(FormulaText(f.Rec)));
+           })
+      .def("__eq__",
+           [](const Formula& a, const py::object& b) -> py::object {
+             if (!py::isinstance<Formula>(b))
+               return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+             return py::bool_(Composition(a.Rec) == Composition(b.cast<const Formula&>().Rec));
+           })
+      .def("__hash__",
+           [](const Formula& f) {
+             py::list items;
+             for (const auto& [key, count] : Composition(f.Rec))
+               items.append(py::make_tuple(key.first, key.second, count));
+             return py::hash(py::tuple(items));
+           })
+      .def(py::pickle([](const Formula& f) { return py::make_tuple(py::cast(f).attr("parts")); },
+                      [](const py::tuple& t) {
+                        return Formula{
+                            RecordOfParts(t[0].cast<std::vector<std::tuple<int, int, int>>>())};
+                      }));
+
+  py::class_<FormulaSearch>(m, "_FormulaSearch")
+      .def(py::init<double, double, const Formula&, const Formula&, bool, bool>(), py::arg("mass"),
+           py::arg("tol"), py::arg("low"), py::arg("high"), py::arg("nominal"),
+           py::arg("plausible"))
+      .def("next", &FormulaSearch::Next);
+}
+
+}  // namespace ixochem_py

@@ -1,0 +1,233 @@
+// Molecules: the table's analysis, search, writing and drawing.
+#include <vector>
+
+#include "Ixo_chemgrph.h"
+#include "Ixo_textfile.h"
+#include "py_common.h"
+
+namespace ixochem_py {
+
+namespace {
+
+// The group names, in the order of the library's enumeration.
+const char* const GroupNames[ixo::FrgTypeCount] = {
+    "NSglBnd", "NCCSgl", "NDblBnd", "NCCDbl", "NTrplBnd", "NCCTrpl", "NAroBnd", "NBranch",
+    "XCnt",    "COOH",   "COO",     "NO2",    "AnyCO",    "AroCl",   "AroBr",   "AnyOH",
+    "PhOH",    "NH2",    "NHR",     "NR2",    "NCON",     "CN",      "CONR2",   "CHO",
+    "COX",     "AnySO",  "OCH3",    "NO",     "NNH2"};
+
+// Display modes by name.
+const std::pair<const char*, ixo::TCGDispMode> DisplayModes[] = {{"skeleton", ixo::dmSkeleton},
+                                                                 {"hetero", ixo::dmHeteroOnly},
+                                                                 {"allatoms", ixo::dmAllAtoms},
+                                                                 {"numbers", ixo::dmNumbers}};
+
+ixo::TCGDispMode DisplayMode(const std::string& Name) {
+  std::string known;
+  for (const auto& [name, mode] : DisplayModes) {
+    if (Name == name) return mode;
+    known += std::string(known.empty() ? "" : ", ") + name;
+  }
+  throw py::value_error("unknown display mode '" + Name + "' (one of " + known + ")");
+}
+
+// Atom index i of Python (rule 2) as the table's index; IndexError outside.
+std::int32_t AtomIndex(const Molecule& M, std::int64_t i) {
+  if (i < 0) i += M.Tab.NAtoms();
+  if (i < 0 || i >= M.Tab.NAtoms()) throw py::index_error("atom index out of range");
+  return static_cast<std::int32_t>(i + 1);
+}
+
+// A molecule read from a molfile's text; ReadError when the reader refuses it.
+MoleculePtr FromMolblock(const py::handle& Text) {
+  const std::string text = FromStr(Text);
+  auto m = std::make_unique<Molecule>();
+  bool ok = false;
+  std::string error;
+  std::int64_t line = 0;
+  {
+    py::gil_scoped_release release;
+    ixo::TTextFile f;
+    f.OpenText(text);
+    try {
+      ok = m->Tab.ReadFromMDLMolFile(f);
+    } catch (const ixo::EInOutError& e) {
+      error = e.what();
+    }
+    line = f.LineNumber();
+  }
+  if (!error.empty()) RaiseReadError(error, py::none(), py::none(), py::none(), py::none());
+  if (!ok) {
+    const std::string name = m->Tab.StrucName();
+    RaiseReadError(
+        m->Tab.NAtoms() == 0 ? "no atoms, or more than the table holds (63)" : "malformed molfile",
+        py::none(), py::int_(line), py::none(), ToStr(name));
+  }
+  return m;
+}
+
+std::string Molblock(const ixo::TCTab& Tab) {
+  ixo::TTextFile f;
+  f.OpenWriteText();
+  Tab.WriteToMDLMolFile(f, "", "ixochem", 0, "");
+  f.Close();
+  return f.Text();
+}
+
+py::bytes ToPNG(const Molecule& M, int Width, int Height, const std::string& Mode) {
+  if (Width < 1 || Height < 1 || Width > ixo::MaxBitmapSize || Height > ixo::MaxBitmapSize)
+    throw py::value_error("width and height must lie in 1.." + std::to_string(ixo::MaxBitmapSize));
+  const ixo::TCGDispMode mode = DisplayMode(Mode);
+  std::vector<std::uint8_t> png;
+  {
+    py::gil_scoped_release release;
+    ixo::TChemGraph graph;
+    graph.SetSuppressPaint(true);  // one paint, once everything is set
+    graph.SetWidth(Width);
+    graph.SetHeight(Height);
+    graph.SetDispMode(mode);
+    graph.Structure->CopyFrom(M.Tab);
+    graph.SetSuppressPaint(false);
+    png = graph.Picture()->SaveToPNG();
+  }
+  return py::bytes(reinterpret_cast<const char*>(png.data()), png.size());
+}
+
+}  // namespace
+
+py::object MakeMolecule(const ixo::TCTab& Tab, py::dict Props) {
+  auto m = std::make_unique<Molecule>();
+  m->Tab.CopyFrom(Tab);
+  m->Props = std::move(Props);
+  return py::cast(std::move(m));
+}
+
+void BindMolecule(py::module_& m) {
+  const py::object namedtuple = py::module_::import("collections").attr("namedtuple");
+  const py::object atomType = namedtuple("Atom", "symbol number mass_number charge x y z");
+  const py::object bondType = namedtuple("Bond", "begin end order");
+  atomType.attr("__module__") = "ixochem";
+  bondType.attr("__module__") = "ixochem";
+  m.attr("Atom") = atomType;
+  m.attr("Bond") = bondType;
+
+  py::class_<Molecule>(m, "Molecule",
+                       "A molecule of at most 63 atoms with at most 10 bonds each, with its name, "
+                       "CAS number and data items. Atoms are numbered from 0.")
+      .def_static("from_molblock", &FromMolblock, py::arg("text"),
+                  "A molecule from the text of a molfile; ReadError when it cannot be read.")
+      .def_property_readonly("name", [](const Molecule& mol) { return ToStr(mol.Tab.StrucName()); })
+      .def_property_readonly("cas",
+                             [](const Molecule& mol) -> py::object {
+                               if (mol.Tab.BinCASNr() == 0) return py::none();
+                               return ToStr(mol.Tab.GetCASNr());
+                             })
+      .def_readonly("props", &Molecule::Props, "The data items of the record: tag -> text.")
+      .def_property_readonly(
+          "atoms",
+          [atomType](const Molecule& mol) {
+            py::list atoms;
+            for (int i = 1; i <= mol.Tab.NAtoms(); ++i) {
+              const ixo::CTElem e = mol.Tab.GetAtomEntries(i);
+              atoms.append(atomType(ToStr(ixo::CElemSymb(e.AtNum)), e.AtNum, e.AtWeight, e.Charge,
+                                    e.Coords[1], e.Coords[2], e.Coords[3]));
+            }
+            return py::tuple(atoms);
+          },
+          "The atoms: (symbol, number, mass_number, charge, x, y, z).")
+      .def_property_readonly(
+          "bonds",
+          [bondType](const Molecule& mol) {
+            py::list bonds;
+            for (int i = 1; i <= mol.Tab.NAtoms(); ++i)
+              for (int k = 1; k <= mol.Tab.GetNBonds(i); ++k) {
+                const int j = mol.Tab.GetConnTo(i, k);
+                if (j > i) bonds.append(bondType(i - 1, j - 1, mol.Tab.GetTypConn(i, k)));
+              }
+            return py::tuple(bonds);
+          },
+          "The bonds, each once: (begin, end, order) with atom indices from 0 and order 1 "
+          "single, 2 double, 3 triple, 4 aromatic.")
+      .def(
+          "formula", [](const Molecule& mol) { return MoleculeFormula(mol.Tab); },
+          "The molecular formula, implicit hydrogens included.")
+      .def(
+          "weight", [](const Molecule& mol) { return mol.Tab.CalcChemMolWeight(); },
+          "The average molecular weight.")
+      .def(
+          "exact_mass",
+          [](const Molecule& mol) {
+            ixo::TMolForm& form = ScratchForm();
+            LoadForm(form, MoleculeFormula(mol.Tab).Rec);
+            return form.ExactMolWgt();
+          },
+          "The exact mass of the molecular formula.")
+      .def(
+          "rings",
+          [](const Molecule& mol) {
+            // The ring search marks atoms as it goes: it works on a copy, so
+            // that reading a molecule never changes it.
+            ixo::TCTab work;
+            work.CopyFrom(mol.Tab);
+            ixo::RingListType list;
+            work.FindSSSR(list);
+            py::list rings;
+            for (int r = 1; r <= list.NrOfRings; ++r) {
+              py::list ring;
+              for (int k = 1; k <= list.RList[r].RingSize; ++k)
+                ring.append(list.RList[r].AtList[k] - 1);
+              rings.append(py::tuple(ring));
+            }
+            return rings;
+          },
+          "The smallest set of smallest rings, each a tuple of atom indices in ring order.")
+      .def(
+          "hydrogens",
+          [](const Molecule& mol, std::int64_t i) { return mol.Tab.NrHAtoms(AtomIndex(mol, i)); },
+          py::arg("i"), "The hydrogen atoms on atom i, explicit and implicit.")
+      .def(
+          "groups",
+          [](const Molecule& mol) {
+            py::dict groups;
+            for (int g = 0; g < ixo::FrgTypeCount; ++g) {
+              const std::int32_t n = mol.Tab.FragmentCount(static_cast<ixo::FrgType>(g));
+              if (n != 0) groups[GroupNames[g]] = n;
+            }
+            return groups;
+          },
+          "The bond classes and functional groups present, by name, with their counts.")
+      .def(
+          "contains",
+          [](const Molecule& mol, const Molecule& query, bool bondOrder) {
+            py::gil_scoped_release release;
+            return Contains(mol.Tab, query.Tab, bondOrder);
+          },
+          py::arg("query"), py::arg("bond_order") = false,
+          "Whether the query occurs in this molecule as a substructure; with bond_order the "
+          "bond types must agree too.")
+      .def(
+          "to_molblock", [](const Molecule& mol) { return ToStr(Molblock(mol.Tab)); },
+          "The molecule as a V2000 molfile.")
+      .def("to_png", &ToPNG, py::arg("width") = 300, py::arg("height") = 200,
+           py::arg("mode") = "skeleton",
+           "A picture of the molecule as PNG bytes; mode is one of skeleton, hetero, allatoms, "
+           "numbers.")
+      .def("_repr_png_", [](const Molecule& mol) { return ToPNG(mol, 300, 200, "skeleton"); })
+      .def("__repr__",
+           [](const Molecule& mol) {
+             return py::str("<Molecule {!r}, {} atoms>")
+                 .format(ToStr(mol.Tab.StrucName()), mol.Tab.NAtoms());
+           })
+      .def(py::pickle(
+          [](const Molecule& mol) {
+            return py::make_tuple(ToStr(Molblock(mol.Tab)), mol.Tab.BinCASNr(), mol.Props);
+          },
+          [](const py::tuple& t) {
+            MoleculePtr mol = FromMolblock(t[0]);
+            mol->Tab.SetBinCASNr(t[1].cast<std::int32_t>());
+            mol->Props = t[2].cast<py::dict>();
+            return mol;
+          }));
+}
+
+}  // namespace ixochem_py
