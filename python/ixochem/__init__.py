@@ -24,6 +24,7 @@ from ._core import (
 )
 from ._errors import ReadError
 from ._formulas import find_formulas
+from ._reader import SDReader, read_sdf
 
 __all__ = [
     "Atom",
@@ -32,9 +33,11 @@ __all__ = [
     "Formula",
     "Molecule",
     "ReadError",
+    "SDReader",
     "element",
     "find_formulas",
     "format_cas",
     "parse_cas",
+    "read_sdf",
     "valid_cas",
 ]

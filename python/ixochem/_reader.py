@@ -1,0 +1,118 @@
+"""Reading SD files record by record."""
+
+import os
+import threading
+
+from ._core import _SDSource
+from ._errors import ReadError
+
+
+class SDReader:
+    """The molecules of an SD file, one per record, in file order.
+
+    A record that cannot be read (more than 63 atoms or 10 bonds on an atom,
+    a record that ends early, a word where a number belongs, an empty
+    record) becomes a :class:`ReadError` with the file, the line, the record
+    number and the name. With ``errors="skip"`` it is kept in ``skipped``
+    and reading goes on; with ``errors="raise"`` it is raised, kept in
+    ``skipped`` as well, and the next ``next()`` goes on with the record
+    after it.
+    """
+
+    def __init__(self, source, name, errors, feeder=None):
+        if errors not in ("skip", "raise"):
+            raise ValueError("errors must be 'skip' or 'raise'")
+        self.name = name
+        self.errors = errors
+        self.skipped = []
+        self._source = source
+        self._feeder = feeder
+
+    def __iter__(self):
+        return self
+
+    def __next__(self):
+        while True:
+            item = self._source.next()
+            if item is None:
+                if self._feeder is not None:
+                    self._feeder.finish()
+                raise StopIteration
+            if isinstance(item, ReadError):
+                self.skipped.append(item)
+                if self.errors == "raise":
+                    raise item
+                continue
+            return item
+
+    def close(self):
+        """Stops reading and lets go of the input."""
+        self._source.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def __repr__(self):
+        return f"<SDReader {self.name!r}, {len(self.skipped)} skipped>"
+
+
+class _Feeder:
+    """Copies a Python file object into a pipe on a thread of its own, so
+    that the library reads it as it reads any other input."""
+
+    def __init__(self, fileobj, fd):
+        self.error = None
+        self._fileobj = fileobj
+        self._thread = threading.Thread(target=self._run, args=(fd,), daemon=True)
+        self._thread.start()
+
+    def _run(self, fd):
+        try:
+            with open(fd, "wb") as out:
+                while True:
+                    chunk = self._fileobj.read(1 << 16)
+                    if not chunk:
+                        break
+                    if isinstance(chunk, str):
+                        chunk = chunk.encode("latin-1")
+                    out.write(chunk)
+        except BrokenPipeError:
+            pass  # the reader was closed before the end
+        except BaseException as e:  # handed to the reader, which raises it
+            self.error = e
+
+    def finish(self):
+        """Raises what went wrong reading the file object, if anything."""
+        self._thread.join()
+        if self.error is not None:
+            error, self.error = self.error, None
+            raise error
+
+
+def read_sdf(path_or_file, errors="skip"):
+    """The molecules of an SD file, as an :class:`SDReader`.
+
+    ``path_or_file`` is a path (str or path-like; gzip files are read as
+    they are, ``"-"`` is standard input) or a file object open for reading
+    in binary or text mode.
+    """
+    if hasattr(path_or_file, "read"):
+        name = getattr(path_or_file, "name", None)
+        name = name if isinstance(name, str) else "<stream>"
+        rfd, wfd = os.pipe()
+        try:
+            feeder = _Feeder(path_or_file, wfd)
+        except BaseException:
+            os.close(rfd)
+            os.close(wfd)
+            raise
+        return SDReader(_SDSource(rfd, name, name), name, errors, feeder)
+    path = os.fsdecode(os.fspath(path_or_file))
+    if path != "-":
+        os.stat(path)  # FileNotFoundError, PermissionError ... as open() gives them
+        if os.path.isdir(path):
+            raise IsADirectoryError(21, "Is a directory", path)
+    return SDReader(_SDSource(path, path), path, errors)
