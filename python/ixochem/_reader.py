@@ -99,6 +99,8 @@ def read_sdf(path_or_file, errors="skip"):
     they are, ``"-"`` is standard input) or a file object open for reading
     in binary or text mode.
     """
+    if errors not in ("skip", "raise"):
+        raise ValueError("errors must be 'skip' or 'raise'")
     if hasattr(path_or_file, "read"):
         name = getattr(path_or_file, "name", None)
         name = name if isinstance(name, str) else "<stream>"

@@ -1,0 +1,152 @@
+"""Every method of Molecule on the sample file."""
+
+import pickle
+import struct
+import threading
+
+import pytest
+
+import ixochem
+
+# name, CAS, formula, weight, rings, benzene ring (with the bond types too)
+SAMPLE = [
+    ("Water", "7732-18-5", "H2 O", 18.015, 0, False),
+    ("Benzene", "71-43-2", "C6 H6", 78.115, 1, True),
+    ("Phenol", "108-95-2", "C6 H6 O", 94.114, 1, True),
+    ("Toluene", "108-88-3", "C7 H8", 92.142, 1, True),
+    ("Naphthalene", "91-20-3", "C10 H8", 128.175, 2, True),
+    ("Pyridine", "110-86-1", "C5 H5 N", 79.102, 1, False),
+    ("Acetic acid", "64-19-7", "C2 H4 O2", 60.053, 0, False),
+    ("Ethanol", "64-17-5", "C2 H6 O", 46.070, 0, False),
+    ("Caffeine", "58-08-2", "C8 H10 N4 O2", 194.195, 2, False),
+    ("Aspirin", "50-78-2", "C9 H8 O4", 180.162, 1, True),
+    ("D-Glucose", "50-99-7", "C6 H12 O6", 180.159, 1, False),
+    ("Sodium acetate", "127-09-3", "C2 H3 O2 Na", 82.035, 0, False),
+]
+
+
+@pytest.fixture(scope="module")
+def mols(sample):
+    return {m.name: m for m in ixochem.read_sdf(sample)}
+
+
+def test_sample_records(mols):
+    assert list(mols) == [row[0] for row in SAMPLE]
+    benzene = mols["Benzene"]
+    for name, cas, formula, weight, rings, has_ring in SAMPLE:
+        m = mols[name]
+        assert m.cas == cas
+        assert m.props["CAS_RN"] == cas
+        assert str(m.formula()) == formula
+        assert m.weight() == pytest.approx(weight, abs=1e-3)
+        assert m.exact_mass() == pytest.approx(ixochem.Formula(formula).exact)
+        assert len(m.rings()) == rings
+        assert m.contains(benzene) == has_ring
+        assert m.contains(benzene, bond_order=True) == has_ring
+
+
+def test_props_are_the_data_items_as_text(mols):
+    assert mols["Water"].props == {"CAS_RN": "7732-18-5", "MELTP": "0", "BOILP": "100",
+                                   "DENSI": "0.9970"}
+
+
+def test_atoms_bonds_and_hydrogens(mols):
+    water = mols["Water"]
+    assert [(a.symbol, a.number, a.mass_number, a.charge) for a in water.atoms] == [
+        ("O", 8, 16, 0), ("H", 1, 1, 0), ("H", 1, 1, 0)]
+    assert water.bonds == (ixochem.Bond(0, 1, 1), ixochem.Bond(0, 2, 1))
+    acid = mols["Acetic acid"]
+    assert sorted(b.order for b in acid.bonds) == [1, 1, 2]
+    assert [acid.hydrogens(i) for i in range(len(acid.atoms))] == [3, 0, 1, 0]
+    assert acid.hydrogens(-1) == acid.hydrogens(3)
+    for bad in (4, -5):
+        with pytest.raises(IndexError):
+            acid.hydrogens(bad)
+    # Ring atoms are indices into atoms, in ring order: every step is a bond.
+    naphthalene = mols["Naphthalene"]
+    bonded = {frozenset((b.begin, b.end)) for b in naphthalene.bonds}
+    for ring in naphthalene.rings():
+        assert len(ring) == 6
+        assert all(frozenset((ring[k], ring[k - 1])) in bonded for k in range(6))
+
+
+def test_groups(mols):
+    assert mols["Acetic acid"].groups()["COOH"] == 1
+    assert mols["Ethanol"].groups() == {"NSglBnd": 2, "NCCSgl": 1, "AnyOH": 1}
+    assert mols["Caffeine"].groups()["CONR2"] == 1
+    assert "COO" in mols["Aspirin"].groups()
+    assert all(n != 0 for m in mols.values() for n in m.groups().values())
+
+
+def test_molblock_round_trip(mols):
+    for m in mols.values():
+        back = ixochem.Molecule.from_molblock(m.to_molblock())
+        assert (back.name, back.atoms, back.bonds) == (m.name, m.atoms, m.bonds)
+        copy = pickle.loads(pickle.dumps(m))
+        assert (copy.name, copy.cas, copy.props, copy.atoms, copy.bonds) == (
+            m.name, m.cas, m.props, m.atoms, m.bonds)
+
+
+def png_size(data):
+    assert data[:8] == b"\x89PNG\r\n\x1a\n" and data[12:16] == b"IHDR"
+    return struct.unpack(">II", data[16:24])
+
+
+def test_pictures(mols):
+    caffeine = mols["Caffeine"]
+    pictures = {mode: caffeine.to_png(120, 90, mode=mode)
+                for mode in ("skeleton", "hetero", "allatoms", "numbers")}
+    assert all(png_size(p) == (120, 90) for p in pictures.values())
+    assert len(set(pictures.values())) == 4  # each mode draws something else
+    assert caffeine._repr_png_() == caffeine.to_png()
+    assert png_size(caffeine.to_png()) == (300, 200)
+    with pytest.raises(ValueError, match="display mode"):
+        caffeine.to_png(mode="ball-and-stick")
+    for w, h in ((0, 10), (10, -1), (20000, 10)):
+        with pytest.raises(ValueError):
+            caffeine.to_png(w, h)
+
+
+def test_drawing_and_search_on_threads(mols):
+    # The GIL is let go while drawing and searching: pictures and searches
+    # made on several threads at once are those made one after the other.
+    expected = {name: (m.to_png(), m.contains(mols["Benzene"])) for name, m in mols.items()}
+    got, errors = {}, []
+
+    def work(name):
+        try:
+            m = mols[name]
+            got[name] = (m.to_png(), m.contains(mols["Benzene"]))
+        except Exception as e:  # reported below
+            errors.append(e)
+
+    threads = [threading.Thread(target=work, args=(name,)) for name in mols]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert not errors and got == expected
+
+
+@pytest.mark.parametrize("text, reason", [
+    ("", "no atoms"),
+    ("name\n\n\n 70  0  0  0  0  0  0  0  0  0999 V2000\n", "no atoms, or more"),
+    ("name\n\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+     "    0.0000    0.0000    0.0000 C   0  0\n", "malformed"),
+    ("name\n\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+     "    0.0000    0.0000    0.0000 C   0  0\n    1.0000    0.0000    0.0000 C   0  0\n"
+     "  1  5  1\n", "malformed"),
+])
+def test_from_molblock_errors(text, reason):
+    with pytest.raises(ixochem.ReadError, match=reason):
+        ixochem.Molecule.from_molblock(text)
+
+
+def test_text_is_latin1():
+    m = ixochem.Molecule.from_molblock(
+        "Caf\xe9\n\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+        "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\nM  END\n")
+    assert m.name == "Caf\xe9"
+    assert ixochem.Molecule.from_molblock(m.to_molblock().encode("latin-1")).name == "Caf\xe9"
+    with pytest.raises(UnicodeEncodeError):
+        ixochem.Molecule.from_molblock("\u20ac" + m.to_molblock())
