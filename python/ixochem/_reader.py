@@ -3,60 +3,7 @@
 import os
 import threading
 
-from ._core import _SDSource
-from ._errors import ReadError
-
-
-class SDReader:
-    """The molecules of an SD file, one per record, in file order.
-
-    A record that cannot be read (more than 63 atoms or 10 bonds on an atom,
-    a record that ends early, a word where a number belongs, an empty
-    record) becomes a :class:`ReadError` with the file, the line, the record
-    number and the name. With ``errors="skip"`` it is kept in ``skipped``
-    and reading goes on; with ``errors="raise"`` it is raised, kept in
-    ``skipped`` as well, and the next ``next()`` goes on with the record
-    after it.
-    """
-
-    def __init__(self, source, name, errors, feeder=None):
-        if errors not in ("skip", "raise"):
-            raise ValueError("errors must be 'skip' or 'raise'")
-        self.name = name
-        self.errors = errors
-        self.skipped = []
-        self._source = source
-        self._feeder = feeder
-
-    def __iter__(self):
-        return self
-
-    def __next__(self):
-        while True:
-            item = self._source.next()
-            if item is None:
-                if self._feeder is not None:
-                    self._feeder.finish()
-                raise StopIteration
-            if isinstance(item, ReadError):
-                self.skipped.append(item)
-                if self.errors == "raise":
-                    raise item
-                continue
-            return item
-
-    def close(self):
-        """Stops reading and lets go of the input."""
-        self._source.close()
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
-
-    def __repr__(self):
-        return f"<SDReader {self.name!r}, {len(self.skipped)} skipped>"
+from ._core import SDReader
 
 
 class _Feeder:
@@ -93,11 +40,20 @@ class _Feeder:
 
 
 def read_sdf(path_or_file, errors="skip"):
-    """The molecules of an SD file, as an :class:`SDReader`.
+    """The molecules of an SD file, one per record, in file order.
 
     ``path_or_file`` is a path (str or path-like; gzip files are read as
     they are, ``"-"`` is standard input) or a file object open for reading
     in binary or text mode.
+
+    A record that cannot be read (more than 63 atoms or 10 bonds on an atom,
+    a record that ends early, a word where a number belongs, an empty
+    record) becomes a :class:`ReadError` with the file, the line, the record
+    number and the name. With ``errors="skip"`` it is kept in the reader's
+    ``skipped`` list and reading goes on; with ``errors="raise"`` it is
+    raised (and kept in ``skipped`` as well), and the next ``next()`` goes
+    on with the record after it. Returns an :class:`SDReader`, which is also
+    a context manager that lets go of the input.
     """
     if errors not in ("skip", "raise"):
         raise ValueError("errors must be 'skip' or 'raise'")
@@ -111,10 +67,10 @@ def read_sdf(path_or_file, errors="skip"):
             os.close(rfd)
             os.close(wfd)
             raise
-        return SDReader(_SDSource(rfd, name, name), name, errors, feeder)
+        return SDReader(rfd, name, errors, feeder)
     path = os.fsdecode(os.fspath(path_or_file))
     if path != "-":
         os.stat(path)  # FileNotFoundError, PermissionError ... as open() gives them
         if os.path.isdir(path):
             raise IsADirectoryError(21, "Is a directory", path)
-    return SDReader(_SDSource(path, path), path, errors)
+    return SDReader(path, path, errors)

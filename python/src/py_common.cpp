@@ -1,5 +1,9 @@
 #include "py_common.h"
 
+#include <vector>
+
+#include "ixo_records.h"
+
 namespace ixochem_py {
 
 py::str ToStr(std::string_view s) {
@@ -51,6 +55,21 @@ ixo::TFormulaRec FormRecord(const ixo::TMolForm& Form) {
     rec.AtCnt[i] = static_cast<std::uint8_t>(Form.GetAtCnt(i));
   }
   return rec;
+}
+
+py::dict Molecule::GetProps() {
+  if (!Props) {
+    std::vector<ixo::records::TDataItem> items;
+    ixo::records::DataItems(Record, items);
+    py::dict props;
+    for (const auto& item : items) {
+      const py::str tag = ToStr(item.Tag);
+      if (!props.contains(tag)) props[tag] = ToStr(item.Value);  // the first of a tag counts
+    }
+    Props = std::move(props);
+    Record = std::string();
+  }
+  return py::reinterpret_borrow<py::dict>(Props);
 }
 
 Formula MoleculeFormula(const ixo::TCTab& Tab) {

@@ -51,12 +51,14 @@ ixo::TFormulaRec FormRecord(const ixo::TMolForm& Form);
 struct Molecule {
   Molecule() { Tab.SetTraceFileName(""); }  // a search writes no trace file
   ixo::TCTab Tab;
-  py::dict Props;
+  // The SD record the molecule was read from, kept until its data items are
+  // first asked for: most readers never look at them, and taking them apart
+  // costs as much as a good part of reading the record.
+  std::string Record;
+  py::object Props;  // tag -> text; null until built
+  py::dict GetProps();
 };
 using MoleculePtr = std::unique_ptr<Molecule>;
-
-// Wraps a table read by the library (copied) with its data items.
-py::object MakeMolecule(const ixo::TCTab& Tab, py::dict Props);
 
 // The formula of a table; ValueError when the formula record cannot hold it.
 Formula MoleculeFormula(const ixo::TCTab& Tab);

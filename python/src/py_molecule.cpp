@@ -95,13 +95,6 @@ py::bytes ToPNG(const Molecule& M, int Width, int Height, const std::string& Mod
 
 }  // namespace
 
-py::object MakeMolecule(const ixo::TCTab& Tab, py::dict Props) {
-  auto m = std::make_unique<Molecule>();
-  m->Tab.CopyFrom(Tab);
-  m->Props = std::move(Props);
-  return py::cast(std::move(m));
-}
-
 void BindMolecule(py::module_& m) {
   const py::object namedtuple = py::module_::import("collections").attr("namedtuple");
   const py::object atomType = namedtuple("Atom", "symbol number mass_number charge x y z");
@@ -122,7 +115,9 @@ void BindMolecule(py::module_& m) {
                                if (mol.Tab.BinCASNr() == 0) return py::none();
                                return ToStr(mol.Tab.GetCASNr());
                              })
-      .def_readonly("props", &Molecule::Props, "The data items of the record: tag -> text.")
+      .def_property_readonly("props", &Molecule::GetProps,
+                             "The data items of the record: tag -> text (lines joined by "
+                             "newlines; the first item of a tag where it repeats).")
       .def_property_readonly(
           "atoms",
           [atomType](const Molecule& mol) {
@@ -220,7 +215,8 @@ void BindMolecule(py::module_& m) {
            })
       .def(py::pickle(
           [](const Molecule& mol) {
-            return py::make_tuple(ToStr(Molblock(mol.Tab)), mol.Tab.BinCASNr(), mol.Props);
+            return py::make_tuple(ToStr(Molblock(mol.Tab)), mol.Tab.BinCASNr(),
+                                  const_cast<Molecule&>(mol).GetProps());
           },
           [](const py::tuple& t) {
             MoleculePtr mol = FromMolblock(t[0]);

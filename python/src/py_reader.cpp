@@ -1,6 +1,7 @@
 // Reading SD files through the front ends' record reader: record by record
 // for read_sdf, and whole shards (a file or a byte range of one) at a time
 // for screening and summaries, which build no Python object per record.
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <optional>
@@ -36,31 +37,33 @@ std::unique_ptr<TRecordSource> OpenSource(const std::string& Path,
 // The lines a record takes: its line ends (LF, CRLF or CR), and one more for
 // a last line without one.
 std::int64_t LineCount(std::string_view Text) {
-  std::int64_t n = 0;
-  for (std::size_t i = 0; i < Text.size(); ++i) {
-    if (Text[i] == '\n') {
-      ++n;
-    } else if (Text[i] == '\r') {
-      ++n;
-      if (i + 1 < Text.size() && Text[i + 1] == '\n') ++i;
-    }
+  if (Text.empty()) return 0;
+  std::int64_t n = std::count(Text.begin(), Text.end(), '\n');
+  if (Text.find('\r') != std::string_view::npos) {
+    // A CR ends a line unless an LF follows, which is counted already.
+    for (std::size_t i = 0; i < Text.size(); ++i)
+      if (Text[i] == '\r' && (i + 1 == Text.size() || Text[i + 1] != '\n')) ++n;
   }
-  if (!Text.empty() && Text.back() != '\n' && Text.back() != '\r') ++n;
+  if (Text.back() != '\n' && Text.back() != '\r') ++n;
   return n;
 }
 
 // Records of a source, read and parsed with the GIL released.
 class TShardReader {
  public:
-  explicit TShardReader(std::unique_ptr<TRecordSource> Source) : FSource(std::move(Source)) {
+  // Lines() counts the lines read only when asked for here.
+  explicit TShardReader(std::unique_ptr<TRecordSource> Source, bool CountLines = false)
+      : FSource(std::move(Source)), FCountLines(CountLines) {
     FTab.SetTraceFileName("");
   }
   // The next record into Record() and Tab(); false at the end and after
   // Close. Called with the GIL released.
-  bool Next(TParseResult& Res) {
+  bool Next(TParseResult& Res) { return NextInto(Res, FTab); }
+  // The same, parsed into a table of the caller's.
+  bool NextInto(TParseResult& Res, ixo::TCTab& Tab) {
     if (!FSource || !FSource->Next(FRecord)) return false;
-    FLines += LineCount(FRecord.Text);
-    Res = ixo::records::ParseRecord(FRecord, FTab, FProps);
+    if (FCountLines) FLines += LineCount(FRecord.Text);
+    Res = ixo::records::ParseRecord(FRecord, Tab, FProps);
     return true;
   }
   const TRecord& Record() const { return FRecord; }
@@ -74,6 +77,7 @@ class TShardReader {
   TRecord FRecord;
   ixo::TCTab FTab;
   ixo::TProps FProps;
+  bool FCountLines;
   std::int64_t FLines = 0;
 };
 
@@ -84,47 +88,34 @@ py::tuple FailedRecord(const TRecord& R, const TParseResult& Res) {
                         ToStr(Res.Reason));
 }
 
-// read_sdf's source: one Molecule or ReadError instance per record.
-class SDSource {
+// The reader read_sdf returns: an iterator of Molecules that keeps the
+// records it cannot read in `skipped` as ReadErrors, and raises them too
+// with errors="raise".
+class SDReader {
  public:
-  SDSource(std::unique_ptr<TRecordSource> Source, py::object Name)
-      : FName(std::move(Name)), FReader(std::move(Source)) {}
+  SDReader(std::unique_ptr<TRecordSource> Source, py::object Name, const std::string& Errors,
+           py::object Feeder)
+      : FName(std::move(Name)), FFeeder(std::move(Feeder)), FReader(std::move(Source)) {
+    if (Errors != "skip" && Errors != "raise")
+      throw py::value_error("errors must be 'skip' or 'raise'");
+    FRaise = Errors == "raise";
+  }
 
-  // The next record: a Molecule, a ReadError (returned, not raised) for a
-  // record that cannot be read, or None at the end.
   py::object Next() {
-    std::lock_guard<std::mutex> lock(FLock);
-    if (FDone) return py::none();
-    TParseResult res;
-    bool got = false;
-    auto mol = std::make_unique<Molecule>();
-    {
-      py::gil_scoped_release release;
-      got = FReader.Next(res);
-      if (got && res.Ok) {
-        // The table is the molecule's own from here on; the reader's is
-        // cleared by the next parse anyway.
-        mol->Tab.CopyFrom(FReader.Tab());
-        ixo::records::DataItems(FReader.Record().Text, FItems);
+    for (;;) {
+      py::object item = NextItem();
+      if (item.is_none()) {
+        // A Python file object's copying thread reports its errors here.
+        if (!FFeeder.is_none()) FFeeder.attr("finish")();
+        throw py::stop_iteration();
+      }
+      if (py::isinstance<Molecule>(item)) return item;
+      FSkipped.append(item);
+      if (FRaise) {
+        PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(item.ptr())), item.ptr());
+        throw py::error_already_set();
       }
     }
-    if (!got) {
-      FDone = true;
-      return py::none();
-    }
-    const TRecord& r = FReader.Record();
-    if (!res.Ok) {
-      const py::object type = py::module_::import("ixochem._errors").attr("ReadError");
-      return type(ToStr(res.Reason), FName, res.Line, r.Number,
-                  ToStr(ixo::records::RecordName(r.Text)));
-    }
-    py::dict props;
-    for (const auto& item : FItems) {
-      py::str tag = ToStr(item.Tag);
-      if (!props.contains(tag)) props[tag] = ToStr(item.Value);
-    }
-    mol->Props = std::move(props);
-    return py::cast(std::move(mol));
   }
 
   void Close() {
@@ -133,11 +124,39 @@ class SDSource {
     FReader.Close();
   }
 
+  py::object Name() const { return FName; }
+  std::string Errors() const { return FRaise ? "raise" : "skip"; }
+  py::list Skipped() const { return FSkipped; }
+
  private:
+  // The next record: a Molecule, a ReadError instance, or None at the end.
+  py::object NextItem() {
+    std::lock_guard<std::mutex> lock(FLock);
+    if (FDone) return py::none();
+    TParseResult res;
+    bool got = false;
+    auto mol = std::make_unique<Molecule>();
+    {
+      py::gil_scoped_release release;
+      got = FReader.NextInto(res, mol->Tab);
+      if (got && res.Ok) mol->Record = FReader.Record().Text;
+    }
+    if (!got) {
+      FDone = true;
+      return py::none();
+    }
+    if (res.Ok) return py::cast(std::move(mol));
+    const TRecord& r = FReader.Record();
+    const py::object type = py::module_::import("ixochem._errors").attr("ReadError");
+    return type(ToStr(res.Reason), FName, res.Line, r.Number,
+                ToStr(ixo::records::RecordName(r.Text)));
+  }
+
   std::mutex FLock;
-  py::object FName;
+  py::object FName, FFeeder;
+  py::list FSkipped;
   TShardReader FReader;
-  std::vector<ixo::records::TDataItem> FItems;
+  bool FRaise = false;
   bool FDone = false;
 };
 
@@ -146,7 +165,7 @@ class SDSource {
 // and lines count within the shard.
 py::tuple ScreenShard(const std::string& Path, std::optional<std::int64_t> Begin,
                       std::optional<std::int64_t> End, const Molecule& Query, bool BondOrder) {
-  TShardReader reader(OpenSource(Path, Begin, End));
+  TShardReader reader(OpenSource(Path, Begin, End), true);
   py::list hits, failed;
   std::int64_t records = 0;
   TParseResult res;
@@ -226,25 +245,38 @@ void BindReader(py::module_& m) {
       PyErr_SetString(PyExc_OSError, e.what());
     }
   });
-  py::class_<SDSource>(m, "_SDSource")
-      .def(py::init([](const std::string& path, py::object name) {
-             return std::make_unique<SDSource>(OpenSource(path, std::nullopt, std::nullopt),
-                                               std::move(name));
+  py::class_<SDReader>(m, "SDReader",
+                       "The molecules of an SD file, one per record, in file order (see "
+                       "read_sdf).")
+      .def(py::init([](const std::string& path, py::object name, const std::string& errors) {
+             return std::make_unique<SDReader>(OpenSource(path, std::nullopt, std::nullopt),
+                                               std::move(name), errors, py::none());
            }),
-           py::arg("path"), py::arg("name"))
-      .def(py::init([](int fd, const std::string& label, py::object name) {
-             // The source owns the descriptor from here on. Opening reads
-             // the first bytes, which on a pipe may wait for a Python thread.
+           py::arg("path"), py::arg("name"), py::arg("errors"))
+      .def(py::init([](int fd, py::object name, const std::string& errors, py::object feeder) {
+             // The reader owns the descriptor from here on. Opening reads the
+             // first bytes, which on a pipe may wait for a Python thread.
              std::unique_ptr<TRecordSource> source;
              {
                py::gil_scoped_release release;
-               source = std::make_unique<TRecordSource>(fd, label, true);
+               source = std::make_unique<TRecordSource>(fd, "<stream>", true);
              }
-             return std::make_unique<SDSource>(std::move(source), std::move(name));
+             return std::make_unique<SDReader>(std::move(source), std::move(name), errors,
+                                               std::move(feeder));
            }),
-           py::arg("fd"), py::arg("label"), py::arg("name"))
-      .def("next", &SDSource::Next)
-      .def("close", &SDSource::Close);
+           py::arg("fd"), py::arg("name"), py::arg("errors"), py::arg("feeder"))
+      .def("__iter__", [](py::object self) { return self; })
+      .def("__next__", &SDReader::Next)
+      .def("close", &SDReader::Close, "Stops reading and lets go of the input.")
+      .def("__enter__", [](py::object self) { return self; })
+      .def("__exit__", [](SDReader& r, const py::args&) { r.Close(); })
+      .def_property_readonly("name", &SDReader::Name)
+      .def_property_readonly("errors", &SDReader::Errors)
+      .def_property_readonly("skipped", &SDReader::Skipped,
+                             "The records that could not be read, as ReadErrors.")
+      .def("__repr__", [](const SDReader& r) {
+        return py::str("<SDReader {!r}, {} skipped>").format(r.Name(), py::len(r.Skipped()));
+      });
   m.def("_screen_shard", &ScreenShard, py::arg("path"), py::arg("begin"), py::arg("end"),
         py::arg("query"), py::arg("bond_order"));
   m.def("_summarise_shard", &SummariseShard, py::arg("path"), py::arg("begin"), py::arg("end"));
