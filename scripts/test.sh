@@ -32,8 +32,10 @@ echo "== installed package"
 # Installed to two prefixes, neither the configured one: the CMake and
 # pkg-config files must hold wherever the package lands.
 rm -rf build-install _install build-consumer build-pkg
+# The Python package is built here too: the extension cannot be loaded into
+# the sanitized build's interpreter.
 cmake -S . -B build-install -DCMAKE_BUILD_TYPE=Release -DIXOCHEM_BUILD_TESTS=OFF \
-  -DIXOCHEM_BUILD_EXAMPLES=OFF >/dev/null
+  -DIXOCHEM_BUILD_EXAMPLES=OFF -DIXOCHEM_BUILD_PYTHON=ON -DPython_EXECUTABLE=/usr/bin/python3 >/dev/null
 cmake --build build-install -j "$jobs"
 prefixes=("$root/_install/one" "$root/_install/two/deeper")
 for prefix in "${prefixes[@]}"; do cmake --install build-install --prefix "$prefix" >/dev/null; done
@@ -86,6 +88,17 @@ for prefix in "${prefixes[@]}"; do
   "$cxx" -std=c++17 tests/package/host_all.cpp $flags -o build-pkg/pc-all
   ./build-pkg/pc-all
 done
+
+echo "== Python package"
+# The installed package, with pytest from a folder outside the sources, so
+# that nothing but the installed package can be imported. The tests compare
+# it with the library through the build's reference program and with the
+# installed command, and screen on a local Dask cluster.
+pydir=$(dirname "$(find "${prefixes[0]}" -path '*/ixochem/_core*.so' -print -quit)")
+(cd build-install && PYTHONPATH="$(dirname "$pydir")" \
+  IXOCHEM_PY_REFERENCE="$root/build-install/python/ixochem_py_reference" \
+  IXOCHEM_COMMAND="${prefixes[0]}/bin/ixochem" \
+  /usr/bin/python3 -m pytest -q -p no:cacheprovider "$root/python/tests")
 
 echo "== fuzz targets (short runs)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

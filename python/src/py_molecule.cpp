@@ -9,7 +9,9 @@ namespace ixochem_py {
 
 namespace {
 
-// The group names, in the order of the library's enumeration.
+// The group names, in the order of the library's enumeration. The
+// functional groups start at COOH; the counts before it are bond classes,
+// branches and halogens.
 const char* const GroupNames[ixo::FrgTypeCount] = {
     "NSglBnd", "NCCSgl", "NDblBnd", "NCCDbl", "NTrplBnd", "NCCTrpl", "NAroBnd", "NBranch",
     "XCnt",    "COOH",   "COO",     "NO2",    "AnyCO",    "AroCl",   "AroBr",   "AnyOH",
@@ -19,7 +21,7 @@ const char* const GroupNames[ixo::FrgTypeCount] = {
 // Display modes by name.
 const std::pair<const char*, ixo::TCGDispMode> DisplayModes[] = {{"skeleton", ixo::dmSkeleton},
                                                                  {"hetero", ixo::dmHeteroOnly},
-                                                                 {"allatoms", ixo::dmAllAtoms},
+                                                                 {"atoms", ixo::dmAllAtoms},
                                                                  {"numbers", ixo::dmNumbers}};
 
 ixo::TCGDispMode DisplayMode(const std::string& Name) {
@@ -184,13 +186,14 @@ void BindMolecule(py::module_& m) {
           "groups",
           [](const Molecule& mol) {
             py::dict groups;
-            for (int g = 0; g < ixo::FrgTypeCount; ++g) {
+            for (int g = ixo::COOH; g < ixo::FrgTypeCount; ++g) {
               const std::int32_t n = mol.Tab.FragmentCount(static_cast<ixo::FrgType>(g));
               if (n != 0) groups[GroupNames[g]] = n;
             }
             return groups;
           },
-          "The bond classes and functional groups present, by name, with their counts.")
+          "The functional groups present (COOH, COO, NO2, AnyCO, ... NNH2), by name, with their "
+          "counts.")
       .def(
           "contains",
           [](const Molecule& mol, const Molecule& query, bool bondOrder) {
@@ -205,7 +208,7 @@ void BindMolecule(py::module_& m) {
           "The molecule as a V2000 molfile.")
       .def("to_png", &ToPNG, py::arg("width") = 300, py::arg("height") = 200,
            py::arg("mode") = "skeleton",
-           "A picture of the molecule as PNG bytes; mode is one of skeleton, hetero, allatoms, "
+           "A picture of the molecule as PNG bytes; mode is one of skeleton, hetero, atoms, "
            "numbers.")
       .def("_repr_png_", [](const Molecule& mol) { return ToPNG(mol, 300, 200, "skeleton"); })
       .def("__repr__",

@@ -72,7 +72,8 @@ def test_atoms_bonds_and_hydrogens(mols):
 
 def test_groups(mols):
     assert mols["Acetic acid"].groups()["COOH"] == 1
-    assert mols["Ethanol"].groups() == {"NSglBnd": 2, "NCCSgl": 1, "AnyOH": 1}
+    assert mols["Ethanol"].groups() == {"AnyOH": 1}
+    assert mols["Benzene"].groups() == {}  # bond classes are no groups
     assert mols["Caffeine"].groups()["CONR2"] == 1
     assert "COO" in mols["Aspirin"].groups()
     assert all(n != 0 for m in mols.values() for n in m.groups().values())
@@ -95,7 +96,7 @@ def png_size(data):
 def test_pictures(mols):
     caffeine = mols["Caffeine"]
     pictures = {mode: caffeine.to_png(120, 90, mode=mode)
-                for mode in ("skeleton", "hetero", "allatoms", "numbers")}
+                for mode in ("skeleton", "hetero", "atoms", "numbers")}
     assert all(png_size(p) == (120, 90) for p in pictures.values())
     assert len(set(pictures.values())) == 4  # each mode draws something else
     assert caffeine._repr_png_() == caffeine.to_png()
