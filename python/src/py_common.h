@@ -46,6 +46,14 @@ ixo::TMolForm& ScratchForm();
 // Loads a record into a control and reads it back.
 void LoadForm(ixo::TMolForm& Form, const ixo::TFormulaRec& Rec);
 ixo::TFormulaRec FormRecord(const ixo::TMolForm& Form);
+// A mass of a formula as the formula control weighs it (ChemMolWgt,
+// ExactMolWgt or NominalMolWgt).
+template <typename T>
+T Weigh(const ixo::TFormulaRec& Rec, T (ixo::TMolForm::*Mass)() const) {
+  ixo::TMolForm& form = ScratchForm();
+  LoadForm(form, Rec);
+  return (form.*Mass)();
+}
 
 // A molecule: its table and its data items.
 struct Molecule {

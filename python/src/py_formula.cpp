@@ -132,28 +132,13 @@ void BindFormula(py::module_& m) {
           },
           "The parts as (atomic number, mass number, count), in order.")
       .def_property_readonly(
-          "average",
-          [](const Formula& f) {
-            ixo::TMolForm& form = ScratchForm();
-            LoadForm(form, f.Rec);
-            return form.ChemMolWgt();
-          },
+          "average", [](const Formula& f) { return Weigh(f.Rec, &ixo::TMolForm::ChemMolWgt); },
           "Average molecular weight.")
       .def_property_readonly(
-          "exact",
-          [](const Formula& f) {
-            ixo::TMolForm& form = ScratchForm();
-            LoadForm(form, f.Rec);
-            return form.ExactMolWgt();
-          },
+          "exact", [](const Formula& f) { return Weigh(f.Rec, &ixo::TMolForm::ExactMolWgt); },
           "Exact (monoisotopic) mass, each element's listed isotope.")
       .def_property_readonly(
-          "nominal",
-          [](const Formula& f) {
-            ixo::TMolForm& form = ScratchForm();
-            LoadForm(form, f.Rec);
-            return form.NominalMolWgt();
-          },
+          "nominal", [](const Formula& f) { return Weigh(f.Rec, &ixo::TMolForm::NominalMolWgt); },
           "Nominal mass: the sum of mass number times count.")
       .def("__str__", [](const Formula& f) { return ToStr(FormulaText(f.Rec)); })
       .def("__repr__",

@@ -154,9 +154,7 @@ void BindMolecule(py::module_& m) {
       .def(
           "exact_mass",
           [](const Molecule& mol) {
-            ixo::TMolForm& form = ScratchForm();
-            LoadForm(form, MoleculeFormula(mol.Tab).Rec);
-            return form.ExactMolWgt();
+            return Weigh(MoleculeFormula(mol.Tab).Rec, &ixo::TMolForm::ExactMolWgt);
           },
           "The exact mass of the molecular formula.")
       .def(
