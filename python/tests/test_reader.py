@@ -125,3 +125,14 @@ def test_missing_files_and_bad_arguments(tmp_path):
         ixochem.read_sdf(tmp_path / "none.sdf", errors="ignore")
     with pytest.raises(TypeError):
         ixochem.read_sdf(42)
+
+
+def test_standard_input(sample):
+    import subprocess
+    import sys
+
+    with open(sample, "rb") as stdin:
+        out = subprocess.run(
+            [sys.executable, "-c", "import ixochem; print([m.name for m in ixochem.read_sdf('-')])"],
+            stdin=stdin, capture_output=True, text=True, check=True).stdout
+    assert out.strip() == repr([m.name for m in ixochem.read_sdf(sample)])
