@@ -22,4 +22,4 @@ fi
 # The Python package, installed into the build folder, on the same data.
 cmake --install build --prefix build/install >/dev/null
 pydir=$(dirname "$(dirname "$(find build/install -path '*/ixochem/_core*.so' -print -quit)")")
-PYTHONPATH="$pydir" /usr/bin/python3 -c 'import ixochem; [print(f"{m.name:15} {m.cas or "-":10} {str(m.formula()):14} {m.weight():8.3f}  rings {len(m.rings())}  {m.groups()}") for m in ixochem.read_sdf("examples/data/sample.sdf")]'
+PYTHONPATH="$pydir" /usr/bin/python3 -c 'import ixochem; [print(f"{m.name:15} {m.cas!s:10} {str(m.formula()):14} {m.weight():8.3f}  rings {len(m.rings())}  {m.groups()}") for m in ixochem.read_sdf("examples/data/sample.sdf")]'
