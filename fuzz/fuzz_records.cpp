@@ -1,0 +1,89 @@
+// Record source of the front ends: the records of any input put the input
+// back together (but for a tail of blank lines), two byte ranges that tile
+// the file read the same records, and every record parses into a sound
+// table or fails with a reason.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fuzz_checks.h"
+#include "ixo_records.h"
+
+namespace {
+
+using ixo::records::TRecord;
+using ixo::records::TRecordSource;
+
+const std::string& ScratchFile() {
+  static const std::string path =
+      "/tmp/ixochem_fuzz_records_" + std::to_string(static_cast<long>(getpid())) + ".sdf";
+  return path;
+}
+
+std::vector<TRecord> ReadAll(TRecordSource& Source) {
+  std::vector<TRecord> records;
+  TRecord r;
+  while (Source.Next(r)) records.push_back(r);
+  return records;
+}
+
+bool OnlyLineEndsAndBlanks(const std::string& s, std::size_t from) {
+  for (std::size_t i = from; i < s.size(); ++i)
+    if (s[i] != ' ' && s[i] != '\t' && s[i] != '\r' && s[i] != '\n') return false;
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  // gzip data is unpacked by the source; random bytes after the magic are
+  // a corrupt file, which it reports as such.
+  if (size >= 2 && data[0] == 0x1f && data[1] == 0x8b) return 0;
+  std::FILE* f = std::fopen(ScratchFile().c_str(), "wb");
+  if (f == nullptr) return 0;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+
+  TRecordSource whole(ScratchFile());
+  const std::vector<TRecord> records = ReadAll(whole);
+  std::string joined;
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    const TRecord& r = records[k];
+    if (r.Number != static_cast<std::int64_t>(k) + 1) fuzz_formats::Fail("record numbers skip");
+    if (r.Offset != static_cast<std::int64_t>(joined.size()))
+      fuzz_formats::Fail("record offset is not where the previous record ended");
+    joined += r.Text;
+  }
+  if (input.compare(0, joined.size(), joined) != 0 || !OnlyLineEndsAndBlanks(input, joined.size()))
+    fuzz_formats::Fail("the records do not put the input back together");
+
+  // Two ranges that tile the file, cut at a byte the input chooses.
+  const std::int64_t cut = size == 0 ? 0 : data[size - 1] % (size + 1);
+  TRecordSource first(ScratchFile(), 0, cut),
+      second(ScratchFile(), cut, static_cast<std::int64_t>(size));
+  std::vector<TRecord> ranged = ReadAll(first);
+  for (TRecord& r : ReadAll(second)) ranged.push_back(r);
+  if (ranged.size() != records.size())
+    fuzz_formats::Fail("the ranges read another number of records");
+  for (std::size_t k = 0; k < records.size(); ++k)
+    if (ranged[k].Text != records[k].Text || ranged[k].Offset != records[k].Offset)
+      fuzz_formats::Fail("the ranges read another record");
+
+  ixo::TCTab tab;
+  ixo::TProps props;
+  std::vector<ixo::records::TDataItem> items;
+  for (const TRecord& r : records) {
+    const ixo::records::TParseResult p = ixo::records::ParseRecord(r, tab, props);
+    if (p.Ok) fuzz_formats::Check(tab, true);
+    if (!p.Ok && p.Reason.empty()) fuzz_formats::Fail("a failed record without a reason");
+    if (p.Line < r.Line) fuzz_formats::Fail("a problem reported before the record's first line");
+    ixo::records::DataItems(r.Text, items);
+    ixo::records::RecordName(r.Text);
+  }
+  return 0;
+}
