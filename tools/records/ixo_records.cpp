@@ -98,19 +98,23 @@ std::int64_t ColumnInt(std::string_view Line, std::size_t From, std::size_t Widt
 
 class TRecordSource::TInput {
  public:
-  TInput(int Fd, bool Own, const std::string& Name) : FFd(Fd), FOwn(Own), FName(Name) {
-    FBuf.resize(kOutBufSize);
+  TInput(int Fd, bool Own, const std::string& Name)
+      : FFd(Fd),
+        FOwn(Own),
+        FName(Name),
+        // Not cleared: a small input touches only the pages it fills.
+        FBuf(new char[kOutBufSize]),
+        FIn(new unsigned char[kInBufSize]) {
     // The first bytes tell a gzip stream from plain text.
-    FIn.resize(kInBufSize);
-    const std::size_t got = RawRead(FIn.data(), 2, true);
+    const std::size_t got = RawRead(FIn.get(), 2, true);
     if (got == 2 && FIn[0] == 0x1f && FIn[1] == 0x8b) {
       FGz = true;
       std::memset(&FZ, 0, sizeof FZ);
       if (inflateInit2(&FZ, 16 + MAX_WBITS) != Z_OK) throw TSourceError(FName + ": zlib failed");
-      FZ.next_in = FIn.data();
+      FZ.next_in = FIn.get();
       FZ.avail_in = 2;
     } else {
-      std::memcpy(FBuf.data(), FIn.data(), got);
+      std::memcpy(FBuf.get(), FIn.get(), got);
       FEnd = got;
     }
   }
@@ -121,7 +125,7 @@ class TRecordSource::TInput {
   TInput(const TInput&) = delete;
   TInput& operator=(const TInput&) = delete;
 
-  const char* Data() const { return FBuf.data() + FPos; }
+  const char* Data() const { return FBuf.get() + FPos; }
   std::size_t Avail() const { return FEnd - FPos; }
   void Advance(std::size_t n) { FPos += n; }
   // Uncompressed offset of the next byte.
@@ -133,17 +137,17 @@ class TRecordSource::TInput {
   // end and nothing is left.
   bool Fill() {
     if (FPos > 0) {
-      std::memmove(FBuf.data(), FBuf.data() + FPos, FEnd - FPos);
+      std::memmove(FBuf.get(), FBuf.get() + FPos, FEnd - FPos);
       FBufOffset += static_cast<std::int64_t>(FPos);
       FEnd -= FPos;
       FPos = 0;
     }
-    if (FEnd == FBuf.size()) return true;
+    if (FEnd == kOutBufSize) return true;
     const std::size_t before = FEnd;
     if (FGz)
       Inflate();
     else
-      FEnd += RawRead(FBuf.data() + FEnd, FBuf.size() - FEnd, false);
+      FEnd += RawRead(FBuf.get() + FEnd, kOutBufSize - FEnd, false);
     return FEnd > before;
   }
 
@@ -190,7 +194,7 @@ class TRecordSource::TInput {
     const std::int64_t pos = Offset(), end = FBufOffset + static_cast<std::int64_t>(FEnd);
     if (Found >= pos) return static_cast<std::size_t>(Found - pos);
     const std::int64_t from = std::max(pos, SearchedTo);
-    const char* start = FBuf.data() + (from - FBufOffset);
+    const char* start = FBuf.get() + (from - FBufOffset);
     const void* hit =
         from < end ? std::memchr(start, C, static_cast<std::size_t>(end - from)) : nullptr;
     if (hit == nullptr) {
@@ -204,17 +208,17 @@ class TRecordSource::TInput {
   }
 
   void Inflate() {
-    while (FEnd < FBuf.size() && !FGzDone) {
+    while (FEnd < kOutBufSize && !FGzDone) {
       if (FZ.avail_in == 0) {
         if (FRawDone) throw TSourceError(FName + ": gzip data ends early");
-        FZ.avail_in = static_cast<uInt>(RawRead(FIn.data(), FIn.size(), false));
-        FZ.next_in = FIn.data();
+        FZ.avail_in = static_cast<uInt>(RawRead(FIn.get(), kInBufSize, false));
+        FZ.next_in = FIn.get();
         continue;
       }
-      FZ.next_out = reinterpret_cast<Bytef*>(FBuf.data() + FEnd);
-      FZ.avail_out = static_cast<uInt>(FBuf.size() - FEnd);
+      FZ.next_out = reinterpret_cast<Bytef*>(FBuf.get() + FEnd);
+      FZ.avail_out = static_cast<uInt>(kOutBufSize - FEnd);
       const int rc = inflate(&FZ, Z_NO_FLUSH);
-      const std::size_t produced = FBuf.size() - FEnd - FZ.avail_out;
+      const std::size_t produced = kOutBufSize - FEnd - FZ.avail_out;
       FEnd += produced;
       if (rc == Z_STREAM_END) {
         NextMember();
@@ -229,10 +233,10 @@ class TRecordSource::TInput {
   // that are no gzip member are ignored, as gzip itself does).
   void NextMember() {
     if (FZ.avail_in < 2 && !FRawDone) {
-      std::memmove(FIn.data(), FZ.next_in, FZ.avail_in);
+      std::memmove(FIn.get(), FZ.next_in, FZ.avail_in);
       const std::size_t have = FZ.avail_in;
-      FZ.avail_in = static_cast<uInt>(have + RawRead(FIn.data() + have, 2 - have, true));
-      FZ.next_in = FIn.data();
+      FZ.avail_in = static_cast<uInt>(have + RawRead(FIn.get() + have, 2 - have, true));
+      FZ.next_in = FIn.get();
     }
     if (FZ.avail_in >= 2 && FZ.next_in[0] == 0x1f && FZ.next_in[1] == 0x8b)
       inflateReset(&FZ);
@@ -243,10 +247,10 @@ class TRecordSource::TInput {
   int FFd;
   bool FOwn;
   std::string FName;
-  std::vector<char> FBuf;  // uncompressed bytes [FPos, FEnd) not yet consumed
+  std::unique_ptr<char[]> FBuf;  // uncompressed bytes [FPos, FEnd) not yet consumed
   std::size_t FPos = 0, FEnd = 0;
   std::int64_t FBufOffset = 0;  // offset of FBuf[0]
-  std::vector<unsigned char> FIn;
+  std::unique_ptr<unsigned char[]> FIn;
   z_stream FZ;
   bool FGz = false, FGzDone = false, FRawDone = false;
   std::int64_t FRaw = 0;
