@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -382,10 +383,10 @@ TCell NumberCell(double v, int Decimals) {
   TCell c;
   c.Kind = TCell::ckNumber;
   if (!std::isfinite(v)) return c;
+  // Rounded as printf rounds, at a fraction of its cost.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", Decimals, v);
-  c.Text = buf;
-  c.Number = std::strtod(buf, nullptr);  // the value as printed
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, Decimals);
+  c.Text.assign(buf, r.ptr);
   return c;
 }
 
@@ -393,7 +394,6 @@ TCell IntCell(std::int64_t v) {
   TCell c;
   c.Kind = TCell::ckNumber;
   c.Text = std::to_string(v);
-  c.Number = static_cast<double>(v);
   return c;
 }
 
@@ -405,9 +405,8 @@ nlohmann::ordered_json JsonOf(const TCell& c) {
       return c.Text.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(c.Text);
     case TCell::ckNumber:
       if (c.Text.empty()) return nlohmann::ordered_json();
-      if (c.Number == std::floor(c.Number) && std::fabs(c.Number) < 9e15)
-        return static_cast<std::int64_t>(c.Number);
-      return c.Number;
+      if (c.Text.find('.') == std::string::npos) return std::strtoll(c.Text.c_str(), nullptr, 10);
+      return std::strtod(c.Text.c_str(), nullptr);  // the value as printed
     case TCell::ckCounts: {
       nlohmann::ordered_json o = nlohmann::ordered_json::object();
       for (const auto& [name, n] : c.Counts) o[name] = n;

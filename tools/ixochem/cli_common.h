@@ -160,7 +160,6 @@ struct TCell {
   enum TKind : std::uint8_t { ckText, ckNumber, ckCounts };
   std::string Text;
   TKind Kind = ckText;
-  double Number = 0;
   std::vector<std::pair<const char*, std::int64_t>> Counts;
 };
 TCell TextCell(std::string Text);
