@@ -1,7 +1,8 @@
 // The ixochem command against the library's own loop, and its threads
 // against one. Prints the ratios at the end:
 //   info / loop       the command (one job) over the library's read-and-
-//                     analyse loop on the corpus; goal at most 1.3
+//                     analyse loop on the corpus, run in this process and
+//                     as a process of its own; goal at most 1.3
 //   search j1 / j2    speed-up of two jobs over one; goal at least 1.7 on
 //                     two free cores
 #include <benchmark/benchmark.h>
@@ -28,10 +29,10 @@ namespace {
 
 std::map<std::string, double> gSeconds;  // wall time per iteration, by benchmark
 
-// Runs the command with standard output to /dev/null; its wall time.
-double RunCommand(std::vector<std::string> Args) {
+// Runs a program (the command unless given) with standard output to
+// /dev/null; its wall time.
+double RunCommand(std::vector<std::string> Args, std::string program = IXOCHEM_CLI) {
   std::vector<char*> argv;
-  std::string program = IXOCHEM_CLI;
   argv.push_back(program.data());
   for (std::string& a : Args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -54,38 +55,56 @@ void Record(benchmark::State& State, double Total, const char* Name) {
 
 // What `ixochem info` computes of each record, in the library's own loop:
 // read, rings, formula, weights and the group counts.
-void BM_LibraryLoop(benchmark::State& State) {
+double LibraryLoop(const char* Path) {
   ixo::TCTab t;
   ixo::TProps props;
   ixo::TMolForm form;
-  double total = 0, sink = 0;
+  double sink = 0;
+  ixo::TTextFile f;
+  f.OpenRead(Path);
+  while (!f.Eof()) {
+    if (!t.ReadFromMDLSDFile(f, props)) continue;
+    sink += t.CalcAttributes();
+    ixo::TFormulaRec rec;
+    if (t.CalcMolecularFormula(rec) && rec.FLeng > 0) {
+      form.SetNumAtoms(rec.FLeng);
+      for (int i = 1; i <= rec.FLeng; ++i) {
+        form.SetAtNum(i, rec.AtNum[i]);
+        form.SetAtWgt(i, rec.AtWgt[i]);
+        form.SetAtCnt(i, rec.AtCnt[i]);
+      }
+      sink += form.ExactMolWgt() + static_cast<double>(form.AsString(0).size());
+    }
+    sink += t.CalcChemMolWeight();
+    for (int g = ixo::COOH; g < ixo::FrgTypeCount; ++g)
+      sink += t.FragmentCount(static_cast<ixo::FrgType>(g));
+  }
+  return sink;
+}
+
+void BM_LibraryLoop(benchmark::State& State) {
+  double total = 0;
   for (auto _ : State) {
     const auto start = std::chrono::steady_clock::now();
-    ixo::TTextFile f;
-    f.OpenRead(ixochem_test::CorpusPath());
-    while (!f.Eof()) {
-      if (!t.ReadFromMDLSDFile(f, props)) continue;
-      sink += t.CalcAttributes();
-      ixo::TFormulaRec rec;
-      if (t.CalcMolecularFormula(rec) && rec.FLeng > 0) {
-        form.SetNumAtoms(rec.FLeng);
-        for (int i = 1; i <= rec.FLeng; ++i) {
-          form.SetAtNum(i, rec.AtNum[i]);
-          form.SetAtWgt(i, rec.AtWgt[i]);
-          form.SetAtCnt(i, rec.AtCnt[i]);
-        }
-        sink += form.ExactMolWgt() + static_cast<double>(form.AsString(0).size());
-      }
-      sink += t.CalcChemMolWeight();
-      for (int g = ixo::COOH; g < ixo::FrgTypeCount; ++g)
-        sink += t.FragmentCount(static_cast<ixo::FrgType>(g));
-    }
+    benchmark::DoNotOptimize(LibraryLoop(ixochem_test::CorpusPath()));
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  benchmark::DoNotOptimize(sink);
   Record(State, total, "loop");
 }
 BENCHMARK(BM_LibraryLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+// The same loop as a program of its own (this one, run with --loop), so that
+// it pays for starting a process as the command does.
+void BM_LibraryLoopProcess(benchmark::State& State) {
+  double total = 0;
+  for (auto _ : State) {
+    const double s = RunCommand({"--loop", ixochem_test::CorpusPath()}, "/proc/self/exe");
+    State.SetIterationTime(s);
+    total += s;
+  }
+  Record(State, total, "loop process");
+}
+BENCHMARK(BM_LibraryLoopProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 
 void BM_Command(benchmark::State& State, const char* Name, std::vector<std::string> Args) {
   double total = 0;
@@ -120,6 +139,7 @@ BENCHMARK_CAPTURE(BM_Command, search_jobs2, "search j2",
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--loop") return LibraryLoop(argv[2]) < 0 ? 1 : 0;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
@@ -130,7 +150,10 @@ int main(int argc, char** argv) {
   double load[3] = {0, 0, 0};
   if (getloadavg(load, 3) < 1) load[0] = NAN;
   std::printf("\nload average %.2f on %ld cores\n", load[0], sysconf(_SC_NPROCESSORS_ONLN));
-  std::printf("info (1 job) / library loop: %.2f (goal <= 1.3)\n", ratio("info j1", "loop"));
+  std::printf("info (1 job) / library loop in this process: %.2f (goal <= 1.3)\n",
+              ratio("info j1", "loop"));
+  std::printf("info (1 job) / library loop as a process: %.2f (goal <= 1.3)\n",
+              ratio("info j1", "loop process"));
   std::printf("info speed-up, 2 jobs over 1: %.2f\n", ratio("info j1", "info j2"));
   std::printf("search speed-up, 2 jobs over 1: %.2f (goal >= 1.7)\n",
               ratio("search j1", "search j2"));

@@ -310,6 +310,14 @@ TEST(Cli, StrictStopsAtTheFirstBadRecord) {
       Ixochem({"search", query, kData + "/mixed.sdf", kSample, "--strict", "-j2"});
   EXPECT_EQ(search.Status, 1);
   EXPECT_TRUE(search.Out.empty());
+  // Stopping while the workers still read ranges further on.
+  std::ofstream(dir / "early.sdf") << ReadFile(kData + "/atoms64.sdf") << CorpusText();
+  for (const char* jobs : {"1", "2"}) {
+    const TResult early = Ixochem({"info", dir / "early.sdf", "--strict", "-j", jobs});
+    EXPECT_EQ(early.Status, 1);
+    EXPECT_EQ(Split(early.Out, '\n').size(), 2u) << jobs;
+    EXPECT_EQ(Split(early.Err, '\n').size(), 2u) << early.Err;
+  }
   const TResult empty = Ixochem({"info", kData + "/empty.sdf", kSample, "--strict"});
   EXPECT_EQ(empty.Status, 1);
   EXPECT_EQ(Split(empty.Out, '\n').size(), 1u);  // the header only

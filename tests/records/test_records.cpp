@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -191,23 +192,40 @@ TEST(RecordSource, BrokenGzipAndMissingFilesThrow) {
 
 // Reads [0, size) in the ranges the cut points give; every record must come
 // exactly once, whole, in order.
+// Reads [0, size) in the ranges the cut points give, with a source of its
+// own per range and with one source moved on by SetRange; every record must
+// come exactly once, whole, in order, and the lines each range reads must
+// carry the line numbers on.
 void ExpectTiling(const std::string& path, const std::vector<TRecord>& whole,
                   const std::vector<std::int64_t>& cuts) {
-  std::vector<TRecord> got;
-  for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
-    TRecordSource src(path, cuts[i], cuts[i + 1]);
-    std::int64_t number = 0;
-    for (TRecord& r : ReadAll(src)) {
-      EXPECT_EQ(r.Number, ++number);
-      EXPECT_GE(r.Offset, cuts[i]);
-      EXPECT_LT(r.Offset, cuts[i + 1]);
-      got.push_back(std::move(r));
+  for (const bool reuse : {false, true}) {
+    std::vector<TRecord> got;
+    std::unique_ptr<TRecordSource> shared;
+    std::int64_t lineBase = 0;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+      std::unique_ptr<TRecordSource> own;
+      if (reuse && shared) {
+        shared->SetRange(cuts[i], cuts[i + 1]);
+      } else {
+        (reuse ? shared : own) = std::make_unique<TRecordSource>(path, cuts[i], cuts[i + 1]);
+      }
+      TRecordSource& src = reuse ? *shared : *own;
+      std::int64_t number = 0;
+      for (TRecord& r : ReadAll(src)) {
+        EXPECT_EQ(r.Number, ++number);
+        EXPECT_GE(r.Offset, cuts[i]);
+        EXPECT_LT(r.Offset, cuts[i + 1]);
+        r.Line += lineBase;
+        got.push_back(std::move(r));
+      }
+      lineBase += src.LinesRead();
     }
-  }
-  ASSERT_EQ(got.size(), whole.size());
-  for (std::size_t i = 0; i < got.size(); ++i) {
-    EXPECT_EQ(got[i].Offset, whole[i].Offset);
-    EXPECT_EQ(got[i].Text, whole[i].Text);
+    ASSERT_EQ(got.size(), whole.size()) << reuse;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].Offset, whole[i].Offset);
+      EXPECT_EQ(got[i].Line, whole[i].Line);
+      EXPECT_EQ(got[i].Text, whole[i].Text);
+    }
   }
 }
 

@@ -52,7 +52,8 @@ namespace {
 // erased before any other message and at the end.
 class TProgress {
  public:
-  void Update(const std::string& Label, const TRecordSource& Src, std::int64_t Records) {
+  void Update(const std::string& Label, std::int64_t Consumed, std::int64_t Total,
+              std::int64_t Records) {
     const auto now = std::chrono::steady_clock::now();
     if (now - FLast < std::chrono::milliseconds(250)) return;
     FLast = now;
@@ -60,9 +61,8 @@ class TProgress {
     char line[256];
     int n = std::snprintf(line, sizeof line, "\r%s: %lld records, %.0f/s", Label.c_str(),
                           static_cast<long long>(Records), secs > 0 ? Records / secs : 0.0);
-    const std::int64_t total = Src.TotalBytes();
-    if (total > 0 && n > 0 && n < static_cast<int>(sizeof line)) {
-      const double share = std::min(1.0, static_cast<double>(Src.BytesConsumed()) / total);
+    if (Total > 0 && n > 0 && n < static_cast<int>(sizeof line)) {
+      const double share = std::min(1.0, static_cast<double>(Consumed) / Total);
       const double left = share > 0 ? secs * (1 - share) / share : 0;
       n += std::snprintf(line + n, sizeof line - n, ", %.0f%%, %d:%02d left", share * 100,
                          static_cast<int>(left) / 60, static_cast<int>(left) % 60);
@@ -162,11 +162,47 @@ void Handle(TWorker& W, TItem& It) {
 constexpr std::size_t kBatchRecords = 32;
 constexpr std::size_t kBatchBytes = 1u << 20;
 
+// A piece of work for a worker: records the main thread has read, or a
+// byte range of a plain file that the worker reads itself (Path set). A
+// range's record numbers and lines count from 1 within it; the main thread
+// adds what the ranges before it read.
 struct TBatch {
   std::vector<TItem> Items;
   std::size_t Count = 0;
   bool Done = false;
+  std::string Path;  // empty for records read by the main thread
+  std::size_t Input = 0;
+  std::int64_t Begin = 0, End = 0;
+  std::int64_t Lines = 0;  // lines the range's records take
+  std::string Error;       // the range could not be read
 };
+
+// Reads the records of B's byte range and handles each. Src is the
+// worker's source, kept from range to range of the same file.
+void ReadRange(TWorker& W, TBatch& B, std::unique_ptr<TRecordSource>& Src) {
+  B.Count = 0;
+  B.Error.clear();
+  try {
+    if (Src && Src->Name() == B.Path) {
+      Src->SetRange(B.Begin, B.End);
+    } else {
+      Src.reset();
+      Src = std::make_unique<TRecordSource>(B.Path, B.Begin, B.End);
+    }
+    for (;;) {
+      if (B.Items.size() <= B.Count) B.Items.emplace_back();
+      TItem& it = B.Items[B.Count];
+      if (!Src->Next(it.Rec)) break;
+      it.Input = B.Input;
+      Handle(W, it);
+      ++B.Count;
+    }
+    B.Lines = Src->LinesRead();
+  } catch (const records::TSourceError& e) {
+    B.Error = e.what();
+    Src.reset();
+  }
+}
 
 // Workers that take batches from a queue and mark them done. The main
 // thread reads and emits; the destructor stops and joins the workers, also
@@ -199,6 +235,7 @@ class TPool {
 
  private:
   void Work(TWorker& W) {
+    std::unique_ptr<TRecordSource> ranges;
     for (;;) {
       TBatch* b = nullptr;
       {
@@ -208,7 +245,11 @@ class TPool {
         b = FQueue.front();
         FQueue.pop_front();
       }
-      for (std::size_t i = 0; i < b->Count; ++i) Handle(W, b->Items[i]);
+      if (b->Path.empty()) {
+        for (std::size_t i = 0; i < b->Count; ++i) Handle(W, b->Items[i]);
+      } else {
+        ReadRange(W, *b, ranges);
+      }
       {
         std::lock_guard<std::mutex> lock(FMutex);
         b->Done = true;
@@ -229,6 +270,7 @@ class TPool {
 bool ReadBatch(TRecordSource& Src, std::size_t Input, TBatch& B) {
   B.Count = 0;
   B.Done = false;
+  B.Path.clear();
   std::size_t bytes = 0;
   while (B.Count < kBatchRecords && bytes < kBatchBytes) {
     if (B.Items.size() <= B.Count) B.Items.emplace_back();
@@ -275,8 +317,14 @@ void RunPass(TRun& Run, const TPass& Pass) {
       } else {
         stop = !Pass.Emit(label, It);
       }
-      if (Run.ShowProgress()) Progress().Update(label, *src, Run.Read());
     };
+    auto progress = [&](std::int64_t Consumed) {
+      if (Run.ShowProgress()) Progress().Update(label, Consumed, src->TotalBytes(), Run.Read());
+    };
+    // Several jobs over a plain file: each worker reads byte ranges of it
+    // itself, so that no record is copied from one thread to another.
+    // Elsewhere (a pipe, gzip) the main thread reads and hands out records.
+    const bool ranges = !single && path != "-" && !src->Compressed() && src->TotalBytes() > 0;
     try {
       if (single) {
         TItem it;
@@ -284,11 +332,58 @@ void RunPass(TRun& Run, const TPass& Pass) {
         while (!stop && src->Next(it.Rec)) {
           Handle(*single, it);
           emit(it);
+          progress(src->BytesConsumed());
+        }
+      } else if (ranges) {
+        // Ranges of a 32nd of the file per job, from 4 KiB to 4 MiB.
+        const std::int64_t size = src->TotalBytes();
+        const std::int64_t step = std::clamp<std::int64_t>(size / (32 * jobs), 4 << 10, 4 << 20);
+        // The batches outlive the pool, whose end waits for the workers
+        // that may still hold one when the pass stops early.
+        std::deque<std::unique_ptr<TBatch>> inflight, spare;
+        TPool pool(Pass, jobs);
+        const std::size_t maxInflight = 3 * jobs;
+        std::int64_t next = 0, numberBase = 0, lineBase = 0;
+        while (!stop) {
+          while (next < size && inflight.size() < maxInflight) {
+            std::unique_ptr<TBatch> b;
+            if (spare.empty()) {
+              b = std::make_unique<TBatch>();
+            } else {
+              b = std::move(spare.front());
+              spare.pop_front();
+            }
+            b->Done = false;
+            b->Path = path;
+            b->Input = input;
+            b->Begin = next;
+            b->End = next = std::min(size, next + step);
+            pool.Submit(b.get());
+            inflight.push_back(std::move(b));
+          }
+          if (inflight.empty()) break;
+          TBatch& front = *inflight.front();
+          pool.WaitDone(&front);
+          if (!front.Error.empty()) throw records::TSourceError(front.Error);
+          for (std::size_t i = 0; i < front.Count && !stop; ++i) {
+            TItem& it = front.Items[i];
+            it.Rec.Number += numberBase;
+            it.Rec.Line += lineBase;
+            it.Parse.Line += lineBase;
+            emit(it);
+          }
+          numberBase += static_cast<std::int64_t>(front.Count);
+          lineBase += front.Lines;
+          progress(front.End);
+          spare.push_back(std::move(inflight.front()));
+          inflight.pop_front();
         }
       } else {
-        TPool pool(Pass, jobs);
+        // The batches outlive the pool, whose end waits for the workers
+        // that may still hold one when the pass stops early.
         std::deque<std::unique_ptr<TBatch>> inflight, spare;
-        const std::size_t maxInflight = 3 * jobs;
+        TPool pool(Pass, jobs);
+        const std::size_t maxInflight = 6 * jobs;
         bool eof = false;
         while (!stop) {
           while (!eof && inflight.size() < maxInflight) {
@@ -311,6 +406,7 @@ void RunPass(TRun& Run, const TPass& Pass) {
           TBatch& front = *inflight.front();
           pool.WaitDone(&front);
           for (std::size_t i = 0; i < front.Count && !stop; ++i) emit(front.Items[i]);
+          progress(src->BytesConsumed());
           spare.push_back(std::move(inflight.front()));
           inflight.pop_front();
         }

@@ -102,7 +102,9 @@ struct TItem {
 
 // The state of one worker: its own table (and whatever the subcommand
 // needs). Process runs on the worker's thread after the record was parsed
-// into Table() successfully.
+// into Table() successfully. While it runs, Rec.Number and Rec.Line may
+// still count within a byte range of the file; the emit step sees the
+// final ones, so whatever shows them is made there.
 class TWorker {
  public:
   TWorker();

@@ -174,7 +174,7 @@ TSubcommand SetupConvert(CLI::App& Parent) {
   sub->add_flag("--strict", opt.Common.Strict,
                 "stop at the first record that cannot be read, with exit status 1 "
                 "(e.g. --strict)");
-  opt.Common.Jobs = 1;
+  opt.Common.Jobs = 1;  // the MolConnX compound numbers are taken in Process
   sub->footer(
       "Examples:\n"
       "  ixochem convert data.sdf.gz data.mcx\n"

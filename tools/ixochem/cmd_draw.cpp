@@ -107,15 +107,11 @@ class TDrawWorker : public TWorker {
       It.Extra = std::move(cell);
       return;
     }
-    std::string name = FileSafe(FGraph.Structure->StrucName());
-    const std::string file = InputPrefix(FOpt, It.Input) + Numbered(It.Rec.Number, 5) +
-                             (name.empty() ? "" : "-" + name) + ".png";
-    const std::string path = (std::filesystem::path(FOpt.OutDir) / file).string();
-    try {
-      FGraph.Picture()->SaveToFile(path);
-    } catch (const EInOutError& e) {
-      throw TFileError(path + ": " + e.what());
-    }
+    // The picture is encoded here; the emit step, which knows the record's
+    // number, names and writes the file.
+    const std::vector<std::uint8_t> png = FGraph.Picture()->SaveToPNG();
+    It.Out.assign(png.begin(), png.end());
+    It.Extra = std::make_shared<std::string>(FileSafe(FGraph.Structure->StrucName()));
   }
 
  private:
@@ -199,7 +195,16 @@ int RunDraw(const TDrawOptions& Opt) {
   TPass pass;
   pass.MakeWorker = [&] { return std::make_unique<TDrawWorker>(Opt, w, h, grid); };
   pass.Emit = [&](const std::string&, TItem& It) {
-    if (sheets) sheets->Add(It.Input, *std::static_pointer_cast<TCellPicture>(It.Extra));
+    if (sheets) {
+      sheets->Add(It.Input, *std::static_pointer_cast<TCellPicture>(It.Extra));
+    } else {
+      const std::string& name = *std::static_pointer_cast<std::string>(It.Extra);
+      const std::string file = InputPrefix(Opt, It.Input) + Numbered(It.Rec.Number, 5) +
+                               (name.empty() ? "" : "-" + name) + ".png";
+      TOutput png((std::filesystem::path(Opt.OutDir) / file).string());
+      png.Write(It.Out);
+      png.Close();
+    }
     ++drawn;
     return true;
   };

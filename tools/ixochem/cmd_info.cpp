@@ -38,7 +38,7 @@ class TInfoWorker : public TWorker {
     auto row = std::make_shared<std::vector<TCell>>();
     row->reserve(11);
     if (FWithFile) row->push_back(TCell());  // the file, filled in by the emit step
-    row->push_back(IntCell(It.Rec.Number));
+    row->push_back(TCell());                 // the record number, filled in by the emit step
     row->push_back(TextCell(Printable(t.StrucName())));
     row->push_back(TextCell(t.BinCASNr() != 0 ? t.GetCASNr() : ""));
     row->push_back(IntCell(t.NAtoms()));
@@ -97,6 +97,7 @@ int RunInfo(const TInfoOptions& Opt) {
   pass.Emit = [&](const std::string& File, TItem& It) {
     auto& row = *std::static_pointer_cast<std::vector<TCell>>(It.Extra);
     if (withFile) row[0] = TextCell(File);
+    row[withFile ? 1 : 0] = IntCell(It.Rec.Number);
     listing.Row(row);
     return true;
   };

@@ -144,10 +144,19 @@ class TRecordSource::TInput {
     }
     if (FEnd == kOutBufSize) return true;
     const std::size_t before = FEnd;
-    if (FGz)
+    if (FGz) {
       Inflate();
-    else
-      FEnd += RawRead(FBuf.get() + FEnd, kOutBufSize - FEnd, false);
+    } else {
+      // A byte range reads little more than itself: past its end only the
+      // rest of its last record is wanted.
+      std::size_t want = kOutBufSize - FEnd;
+      if (FReadEnd >= 0) {
+        const std::int64_t left = FReadEnd - (FBufOffset + static_cast<std::int64_t>(FEnd));
+        want = std::min<std::size_t>(
+            want, static_cast<std::size_t>(std::max<std::int64_t>(left, 64 << 10)));
+      }
+      FEnd += RawRead(FBuf.get() + FEnd, want, false);
+    }
     return FEnd > before;
   }
 
@@ -158,8 +167,10 @@ class TRecordSource::TInput {
     return std::min(Scan('\n', FFoundLF, FSearchedLF), Scan('\r', FFoundCR, FSearchedCR));
   }
 
-  // Plain files only: continue reading at Offset.
-  void Seek(std::int64_t Offset) {
+  // Plain files only: continue reading at Offset, reading ahead no further
+  // than ReadEnd (and 64 KiB at a time beyond it); -1 for no bound.
+  void Seek(std::int64_t Offset, std::int64_t ReadEnd = -1) {
+    FReadEnd = ReadEnd;
     if (::lseek(FFd, Offset, SEEK_SET) < 0) throw TSourceError(FName + ": " + ErrnoText());
     FPos = FEnd = 0;
     FBufOffset = Offset;
@@ -257,6 +268,7 @@ class TRecordSource::TInput {
   // Where LineEnd last found each line-end character (-1: none up to
   // FSearched..), as offsets of the input.
   std::int64_t FFoundLF = -1, FFoundCR = -1, FSearchedLF = 0, FSearchedCR = 0;
+  std::int64_t FReadEnd = -1;
 };
 
 // ---------------------------------------------------------------------------
@@ -304,7 +316,8 @@ std::int64_t LineStartOf(int Fd, std::int64_t Pos, const std::string& Name) {
   if (ReadAt(Fd, b, 1, Pos, Name) == 1 && b[0] == '\n' && Pos > 0 &&
       ReadAt(Fd, b, 1, Pos - 1, Name) == 1 && b[0] == '\r')
     limit = Pos - 1;
-  std::vector<char> chunk(64u << 10);
+  // The line start is nearly always close by: small reads first.
+  std::vector<char> chunk(512);
   while (limit > 0) {
     const std::int64_t from =
         std::max<std::int64_t>(0, limit - static_cast<std::int64_t>(chunk.size()));
@@ -313,6 +326,7 @@ std::int64_t LineStartOf(int Fd, std::int64_t Pos, const std::string& Name) {
     for (std::size_t i = n; i-- > 0;)
       if (chunk[i] == '\n' || chunk[i] == '\r') return from + static_cast<std::int64_t>(i) + 1;
     limit = from;
+    if (chunk.size() < (64u << 10)) chunk.resize(chunk.size() * 8);
   }
   return 0;
 }
@@ -386,20 +400,30 @@ TRecordSource::TRecordSource(const std::string& Path, std::int64_t Begin, std::i
   }
   Open(fd, true);
   if (FIn->Gz()) throw TSourceError(Path + ": byte ranges need an uncompressed file");
-  Begin = std::clamp<std::int64_t>(Begin, 0, size);
-  End = std::clamp<std::int64_t>(End, Begin, size);
+  FFd = fd;
+  FSize = size;
+  SetRange(Begin, End);
+}
+
+void TRecordSource::SetRange(std::int64_t Begin, std::int64_t End) {
+  if (FFd < 0) throw TSourceError(FName + ": not opened for byte ranges");
+  Begin = std::clamp<std::int64_t>(Begin, 0, FSize);
+  End = std::clamp<std::int64_t>(End, Begin, FSize);
   FEnd = End;
   FBase = Begin;
   FTotal = End - Begin;
-  if (Begin > 0 && Begin < End) {
-    const std::int64_t lineStart = LineStartOf(fd, Begin - 1, Path);
-    FIn->Seek(lineStart);
-    // The first record of the range starts at the first line start at or
-    // after Begin that follows a "$$$$" line.
-    FDone = !SkipToRangeStart(Begin);
-  } else if (Begin >= End) {
-    FDone = true;
+  FNumber = 0;
+  FLine = 1;
+  FDone = Begin >= End;
+  if (FDone) return;
+  if (Begin == 0) {
+    FIn->Seek(0, End);
+    return;
   }
+  FIn->Seek(LineStartOf(FFd, Begin - 1, FName), End);
+  // The first record of the range starts at the first line start at or
+  // after Begin that follows a "$$$$" line.
+  FDone = !SkipToRangeStart(Begin);
 }
 
 TRecordSource::~TRecordSource() = default;

@@ -62,6 +62,10 @@ class TRecordSource {
   // the file. Throws TSourceError for a gzip file or one that cannot be
   // opened or positioned.
   TRecordSource(const std::string& Path, std::int64_t Begin, std::int64_t End);
+  // Another byte range of the same file, for a source made for byte
+  // ranges: reads on as the constructor would, reusing the open file and
+  // the buffers. Record numbers and lines count from 1 again.
+  void SetRange(std::int64_t Begin, std::int64_t End);
   // An open descriptor (a pipe, say), read to its end; closed by the source
   // when Own is true. Name is used in messages.
   TRecordSource(int Fd, std::string Name, bool Own);
@@ -81,6 +85,9 @@ class TRecordSource {
   // when unknown (a pipe).
   std::int64_t BytesConsumed() const;
   std::int64_t TotalBytes() const { return FTotal; }
+  // Lines taken by the records read so far (from the first record's first
+  // line); in a byte range, what the next range's line numbers continue from.
+  std::int64_t LinesRead() const { return FLine - 1; }
 
  private:
   class TInput;
@@ -92,6 +99,8 @@ class TRecordSource {
   std::int64_t FTotal = -1;
   std::int64_t FBase = 0;  // where BytesConsumed counts from
   std::int64_t FEnd = -1;  // range end; -1 for none
+  int FFd = -1;            // the file of a byte-range source
+  std::int64_t FSize = 0;  // and its size
   std::int64_t FNumber = 0, FLine = 1;
   bool FDone = false;
 };
