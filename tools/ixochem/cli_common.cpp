@@ -269,8 +269,6 @@ class TPool {
 // Fills B with the next records of Src; false when there were none.
 bool ReadBatch(TRecordSource& Src, std::size_t Input, TBatch& B) {
   B.Count = 0;
-  B.Done = false;
-  B.Path.clear();
   std::size_t bytes = 0;
   while (B.Count < kBatchRecords && bytes < kBatchBytes) {
     if (B.Items.size() <= B.Count) B.Items.emplace_back();
@@ -281,6 +279,46 @@ bool ReadBatch(TRecordSource& Src, std::size_t Input, TBatch& B) {
     ++B.Count;
   }
   return B.Count > 0;
+}
+
+// Hands batches to Jobs workers and settles them in the order they were
+// made, with at most MaxInflight under way. Fill prepares the next batch
+// (false when there is none); Settle emits a finished one. Stops early when
+// Stop is set.
+template <class TFill, class TSettle>
+void RunOrdered(const TPass& Pass, unsigned Jobs, std::size_t MaxInflight, const bool& Stop,
+                TFill Fill, TSettle Settle) {
+  // The batches outlive the pool, whose end waits for the workers that may
+  // still hold one when the pass stops early.
+  std::deque<std::unique_ptr<TBatch>> inflight, spare;
+  TPool pool(Pass, Jobs);
+  bool more = true;
+  while (!Stop) {
+    while (more && inflight.size() < MaxInflight) {
+      std::unique_ptr<TBatch> b;
+      if (spare.empty()) {
+        b = std::make_unique<TBatch>();
+      } else {
+        b = std::move(spare.front());
+        spare.pop_front();
+      }
+      b->Done = false;
+      b->Path.clear();
+      more = Fill(*b);
+      if (!more) {
+        spare.push_back(std::move(b));
+        break;
+      }
+      pool.Submit(b.get());
+      inflight.push_back(std::move(b));
+    }
+    if (inflight.empty()) break;
+    TBatch& front = *inflight.front();
+    pool.WaitDone(&front);
+    Settle(front);
+    spare.push_back(std::move(inflight.front()));
+    inflight.pop_front();
+  }
 }
 
 }  // namespace
@@ -338,78 +376,37 @@ void RunPass(TRun& Run, const TPass& Pass) {
         // Ranges of a 32nd of the file per job, from 4 KiB to 4 MiB.
         const std::int64_t size = src->TotalBytes();
         const std::int64_t step = std::clamp<std::int64_t>(size / (32 * jobs), 4 << 10, 4 << 20);
-        // The batches outlive the pool, whose end waits for the workers
-        // that may still hold one when the pass stops early.
-        std::deque<std::unique_ptr<TBatch>> inflight, spare;
-        TPool pool(Pass, jobs);
-        const std::size_t maxInflight = 3 * jobs;
         std::int64_t next = 0, numberBase = 0, lineBase = 0;
-        while (!stop) {
-          while (next < size && inflight.size() < maxInflight) {
-            std::unique_ptr<TBatch> b;
-            if (spare.empty()) {
-              b = std::make_unique<TBatch>();
-            } else {
-              b = std::move(spare.front());
-              spare.pop_front();
-            }
-            b->Done = false;
-            b->Path = path;
-            b->Input = input;
-            b->Begin = next;
-            b->End = next = std::min(size, next + step);
-            pool.Submit(b.get());
-            inflight.push_back(std::move(b));
-          }
-          if (inflight.empty()) break;
-          TBatch& front = *inflight.front();
-          pool.WaitDone(&front);
-          if (!front.Error.empty()) throw records::TSourceError(front.Error);
-          for (std::size_t i = 0; i < front.Count && !stop; ++i) {
-            TItem& it = front.Items[i];
-            it.Rec.Number += numberBase;
-            it.Rec.Line += lineBase;
-            it.Parse.Line += lineBase;
-            emit(it);
-          }
-          numberBase += static_cast<std::int64_t>(front.Count);
-          lineBase += front.Lines;
-          progress(front.End);
-          spare.push_back(std::move(inflight.front()));
-          inflight.pop_front();
-        }
+        RunOrdered(
+            Pass, jobs, 3 * jobs, stop,
+            [&](TBatch& B) {
+              if (next >= size) return false;
+              B.Path = path;
+              B.Input = input;
+              B.Begin = next;
+              B.End = next = std::min(size, next + step);
+              return true;
+            },
+            [&](TBatch& B) {
+              if (!B.Error.empty()) throw records::TSourceError(B.Error);
+              for (std::size_t i = 0; i < B.Count && !stop; ++i) {
+                TItem& it = B.Items[i];
+                it.Rec.Number += numberBase;
+                it.Rec.Line += lineBase;
+                it.Parse.Line += lineBase;
+                emit(it);
+              }
+              numberBase += static_cast<std::int64_t>(B.Count);
+              lineBase += B.Lines;
+              progress(B.End);
+            });
       } else {
-        // The batches outlive the pool, whose end waits for the workers
-        // that may still hold one when the pass stops early.
-        std::deque<std::unique_ptr<TBatch>> inflight, spare;
-        TPool pool(Pass, jobs);
-        const std::size_t maxInflight = 6 * jobs;
-        bool eof = false;
-        while (!stop) {
-          while (!eof && inflight.size() < maxInflight) {
-            std::unique_ptr<TBatch> b;
-            if (spare.empty()) {
-              b = std::make_unique<TBatch>();
-            } else {
-              b = std::move(spare.front());
-              spare.pop_front();
-            }
-            if (!ReadBatch(*src, input, *b)) {
-              eof = true;
-              spare.push_back(std::move(b));
-              break;
-            }
-            pool.Submit(b.get());
-            inflight.push_back(std::move(b));
-          }
-          if (inflight.empty()) break;
-          TBatch& front = *inflight.front();
-          pool.WaitDone(&front);
-          for (std::size_t i = 0; i < front.Count && !stop; ++i) emit(front.Items[i]);
-          progress(src->BytesConsumed());
-          spare.push_back(std::move(inflight.front()));
-          inflight.pop_front();
-        }
+        RunOrdered(
+            Pass, jobs, 6 * jobs, stop, [&](TBatch& B) { return ReadBatch(*src, input, B); },
+            [&](TBatch& B) {
+              for (std::size_t i = 0; i < B.Count && !stop; ++i) emit(B.Items[i]);
+              progress(src->BytesConsumed());
+            });
       }
     } catch (const records::TSourceError& e) {
       Run.FileProblem(e.what());
