@@ -14,6 +14,7 @@
 """
 
 import argparse
+import importlib
 import gzip
 import os
 import shutil
@@ -90,17 +91,21 @@ def bench_screening(path, copies, command, folder):
 
     with LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
                       dashboard_address=None) as cluster, Client(cluster) as client:
-        ixd.screen(shards[:1], query, client=client)  # workers warm
+        client.run(importlib.import_module, "ixochem.dask")  # every worker warm
         two, result = best_of(3, lambda: ixd.screen(shards, query, client=client))
     assert result.hits == expected.hits
     print(f"  Dask, two worker processes:      {two:.3f} s, speed-up {single / two:.2f}x")
     if command:
         qfile = folder / "benzene.mol"
         qfile.write_text(BENZENE)
-        args = [command, "search", str(qfile), *map(str, shards), "--count", "--quiet"]
-        cmd, _ = best_of(3, lambda: subprocess.run(args, check=True, capture_output=True))
-        print(f"  ixochem search, one process:    {cmd:.3f} s; Dask two workers = "
-              f"{cmd / two:.2f}x faster")
+        for jobs in (1, 2):
+            args = [command, "search", str(qfile), *map(str, shards), "--count", "--quiet",
+                    "--jobs", str(jobs)]
+            cmd, out = best_of(3, lambda: subprocess.run(args, check=True, capture_output=True,
+                                                         text=True).stdout)
+            assert int(out.split()[0]) == len(expected.hits), out
+            print(f"  ixochem search --jobs {jobs}:        {cmd:.3f} s; Dask with two workers "
+                  f"takes {two / cmd:.2f}x its time")
 
 
 def main():
