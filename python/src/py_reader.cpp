@@ -1,7 +1,6 @@
 // Reading SD files through the front ends' record reader: record by record
 // for read_sdf, and whole shards (a file or a byte range of one) at a time
 // for screening and summaries, which build no Python object per record.
-#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <optional>
@@ -34,26 +33,10 @@ std::unique_ptr<TRecordSource> OpenSource(const std::string& Path,
   return std::make_unique<TRecordSource>(Path);
 }
 
-// The lines a record takes: its line ends (LF, CRLF or CR), and one more for
-// a last line without one.
-std::int64_t LineCount(std::string_view Text) {
-  if (Text.empty()) return 0;
-  std::int64_t n = std::count(Text.begin(), Text.end(), '\n');
-  if (Text.find('\r') != std::string_view::npos) {
-    // A CR ends a line unless an LF follows, which is counted already.
-    for (std::size_t i = 0; i < Text.size(); ++i)
-      if (Text[i] == '\r' && (i + 1 == Text.size() || Text[i + 1] != '\n')) ++n;
-  }
-  if (Text.back() != '\n' && Text.back() != '\r') ++n;
-  return n;
-}
-
 // Records of a source, read and parsed with the GIL released.
 class TShardReader {
  public:
-  // Lines() counts the lines read only when asked for here.
-  explicit TShardReader(std::unique_ptr<TRecordSource> Source, bool CountLines = false)
-      : FSource(std::move(Source)), FCountLines(CountLines) {
+  explicit TShardReader(std::unique_ptr<TRecordSource> Source) : FSource(std::move(Source)) {
     FTab.SetTraceFileName("");
   }
   // The next record into Record() and Tab(); false at the end and after
@@ -62,7 +45,6 @@ class TShardReader {
   // The same, parsed into a table of the caller's.
   bool NextInto(TParseResult& Res, ixo::TCTab& Tab) {
     if (!FSource || !FSource->Next(FRecord)) return false;
-    if (FCountLines) FLines += LineCount(FRecord.Text);
     Res = ixo::records::ParseRecord(FRecord, Tab, FProps);
     return true;
   }
@@ -70,15 +52,13 @@ class TShardReader {
   ixo::TCTab& Tab() { return FTab; }
   void Close() { FSource.reset(); }
   // Lines of the records read so far.
-  std::int64_t Lines() const { return FLines; }
+  std::int64_t Lines() const { return FSource ? FSource->LinesRead() : 0; }
 
  private:
   std::unique_ptr<TRecordSource> FSource;
   TRecord FRecord;
   ixo::TCTab FTab;
   ixo::TProps FProps;
-  bool FCountLines;
-  std::int64_t FLines = 0;
 };
 
 // A record that could not be read, as the tuple (number, line, name, reason)
@@ -165,7 +145,7 @@ class SDReader {
 // and lines count within the shard.
 py::tuple ScreenShard(const std::string& Path, std::optional<std::int64_t> Begin,
                       std::optional<std::int64_t> End, const Molecule& Query, bool BondOrder) {
-  TShardReader reader(OpenSource(Path, Begin, End), true);
+  TShardReader reader(OpenSource(Path, Begin, End));
   py::list hits, failed;
   std::int64_t records = 0;
   TParseResult res;
