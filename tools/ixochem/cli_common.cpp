@@ -373,9 +373,11 @@ void RunPass(TRun& Run, const TPass& Pass) {
           progress(src->BytesConsumed());
         }
       } else if (ranges) {
-        // Ranges of a 32nd of the file per job, from 4 KiB to 4 MiB.
+        // Ranges of a 32nd of the file per job, from 4 KiB to 256 KiB: a range
+        // in flight stays in the caches until its records are emitted, and
+        // larger ones took a third more time in all on two cores.
         const std::int64_t size = src->TotalBytes();
-        const std::int64_t step = std::clamp<std::int64_t>(size / (32 * jobs), 4 << 10, 4 << 20);
+        const std::int64_t step = std::clamp<std::int64_t>(size / (32 * jobs), 4 << 10, 256 << 10);
         std::int64_t next = 0, numberBase = 0, lineBase = 0;
         RunOrdered(
             Pass, jobs, 3 * jobs, stop,
