@@ -3,20 +3,12 @@
 
 #include "Ixo_chemgrph.h"
 #include "Ixo_textfile.h"
+#include "ixo_records.h"
 #include "py_common.h"
 
 namespace ixochem_py {
 
 namespace {
-
-// The group names, in the order of the library's enumeration. The
-// functional groups start at COOH; the counts before it are bond classes,
-// branches and halogens.
-const char* const GroupNames[ixo::FrgTypeCount] = {
-    "NSglBnd", "NCCSgl", "NDblBnd", "NCCDbl", "NTrplBnd", "NCCTrpl", "NAroBnd", "NBranch",
-    "XCnt",    "COOH",   "COO",     "NO2",    "AnyCO",    "AroCl",   "AroBr",   "AnyOH",
-    "PhOH",    "NH2",    "NHR",     "NR2",    "NCON",     "CN",      "CONR2",   "CHO",
-    "COX",     "AnySO",  "OCH3",    "NO",     "NNH2"};
 
 // Display modes by name.
 const std::pair<const char*, ixo::TCGDispMode> DisplayModes[] = {{"skeleton", ixo::dmSkeleton},
@@ -184,9 +176,9 @@ void BindMolecule(py::module_& m) {
           "groups",
           [](const Molecule& mol) {
             py::dict groups;
-            for (int g = ixo::COOH; g < ixo::FrgTypeCount; ++g) {
+            for (int g = ixo::records::FirstFunctionalGroup; g < ixo::FrgTypeCount; ++g) {
               const std::int32_t n = mol.Tab.FragmentCount(static_cast<ixo::FrgType>(g));
-              if (n != 0) groups[GroupNames[g]] = n;
+              if (n != 0) groups[ixo::records::GroupName(static_cast<ixo::FrgType>(g))] = n;
             }
             return groups;
           },

@@ -9,15 +9,6 @@ namespace ixo::cli {
 
 namespace {
 
-// The groups of FragmentCount that are functional groups (the bond
-// classes, branches and halogen count before COOH are not).
-const char* const kGroupNames[FrgTypeCount] = {
-    "NSglBnd", "NCCSgl", "NDblBnd", "NCCDbl", "NTrplBnd", "NCCTrpl", "NAroBnd", "NBranch",
-    "XCnt",    "COOH",   "COO",     "NO2",    "AnyCO",    "AroCl",   "AroBr",   "AnyOH",
-    "PhOH",    "NH2",    "NHR",     "NR2",    "NCON",     "CN",      "CONR2",   "CHO",
-    "COX",     "AnySO",  "OCH3",    "NO",     "NNH2"};
-constexpr int kFirstGroup = COOH;
-
 struct TInfoOptions {
   TCommonOptions Common;
   TFormat Format = fmtAuto;
@@ -64,12 +55,13 @@ class TInfoWorker : public TWorker {
     row->push_back(NumberCell(exact, 4));
     TCell groups;
     groups.Kind = TCell::ckCounts;
-    for (int g = kFirstGroup; g < FrgTypeCount; ++g) {
+    for (int g = records::FirstFunctionalGroup; g < FrgTypeCount; ++g) {
       const std::int32_t n = t.FragmentCount(static_cast<FrgType>(g));
       if (n == 0) continue;
       if (!groups.Text.empty()) groups.Text += ' ';
-      groups.Text += std::string(kGroupNames[g]) + ":" + std::to_string(n);
-      groups.Counts.emplace_back(kGroupNames[g], n);
+      const char* name = records::GroupName(static_cast<FrgType>(g));
+      groups.Text += std::string(name) + ":" + std::to_string(n);
+      groups.Counts.emplace_back(name, n);
     }
     row->push_back(std::move(groups));
     It.Extra = std::move(row);

@@ -688,4 +688,14 @@ void DataItems(std::string_view Record, std::vector<TDataItem>& Items) {
   }
 }
 
+const char* GroupName(FrgType Group) {
+  static const char* const names[FrgTypeCount] = {
+      "NSglBnd", "NCCSgl", "NDblBnd", "NCCDbl", "NTrplBnd", "NCCTrpl", "NAroBnd", "NBranch",
+      "XCnt",    "COOH",   "COO",     "NO2",    "AnyCO",    "AroCl",   "AroBr",   "AnyOH",
+      "PhOH",    "NH2",    "NHR",     "NR2",    "NCON",     "CN",      "CONR2",   "CHO",
+      "COX",     "AnySO",  "OCH3",    "NO",     "NNH2"};
+  const int g = static_cast<int>(Group);
+  return g >= 0 && g < FrgTypeCount ? names[g] : "";
+}
+
 }  // namespace ixo::records

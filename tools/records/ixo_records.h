@@ -145,4 +145,11 @@ void DataItems(std::string_view Record, std::vector<TDataItem>& Items);
 // The first line of a record (the molecule's name), without its line end.
 std::string_view RecordName(std::string_view Record);
 
+// The name of a group FragmentCount counts, as the front ends print it
+// ("COOH", "AroCl", ...); the enumeration's own names. The functional groups
+// are those from FirstFunctionalGroup on; the counts before it are bond
+// classes, branches and halogens.
+const char* GroupName(FrgType Group);
+constexpr FrgType FirstFunctionalGroup = COOH;
+
 }  // namespace ixo::records
