@@ -189,13 +189,27 @@ void ReadRange(TWorker& W, TBatch& B, std::unique_ptr<TRecordSource>& Src) {
       Src.reset();
       Src = std::make_unique<TRecordSource>(B.Path, B.Begin, B.End);
     }
-    for (;;) {
+    TItem& in = W.Scratch;
+    while (Src->Next(in.Rec)) {
+      in.Input = B.Input;
+      Handle(W, in);
       if (B.Items.size() <= B.Count) B.Items.emplace_back();
-      TItem& it = B.Items[B.Count];
-      if (!Src->Next(it.Rec)) break;
-      it.Input = B.Input;
-      Handle(W, it);
-      ++B.Count;
+      TItem& it = B.Items[B.Count++];
+      if (W.EmitsText(in))
+        it.Rec.Text.assign(in.Rec.Text);
+      else
+        it.Rec.Text.clear();
+      it.Rec.Number = in.Rec.Number;
+      it.Rec.Line = in.Rec.Line;
+      it.Rec.Offset = in.Rec.Offset;
+      it.Rec.Oversized = in.Rec.Oversized;
+      it.Rec.Terminated = in.Rec.Terminated;
+      it.Input = in.Input;
+      it.Parse = in.Parse;
+      std::swap(it.Out, in.Out);
+      std::swap(it.Error, in.Error);
+      it.Flag = in.Flag;
+      it.Extra = std::move(in.Extra);
     }
     B.Lines = Src->LinesRead();
   } catch (const records::TSourceError& e) {

@@ -111,7 +111,15 @@ class TWorker {
   virtual ~TWorker();
   virtual TCTab& Table() { return *FTab; }
   virtual void Process(TItem& Item) = 0;
+  // Whether the emit step needs the record's text, asked after Process:
+  // for a bad record (its name goes into the message) and whatever else
+  // the subcommand writes out whole. A worker reading byte ranges hands on
+  // only these texts, so that the records it reads pass through one buffer
+  // that stays in its caches.
+  virtual bool EmitsText(const TItem& Item) const { return !Item.Parse.Ok; }
   TProps Props;
+  // The record a worker reads from a byte range and handles.
+  TItem Scratch;
 
  private:
   std::unique_ptr<TCTab> FTab;

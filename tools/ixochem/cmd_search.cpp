@@ -17,17 +17,22 @@ struct TSearchOptions {
 
 class TSearchWorker : public TWorker {
  public:
-  TSearchWorker(const TCTab& Query, bool BondOrder) : FQuery(Query), FBondOrder(BondOrder) {}
+  TSearchWorker(const TCTab& Query, bool BondOrder, bool WritesHits)
+      : FQuery(Query), FBondOrder(BondOrder), FWritesHits(WritesHits) {}
   void Process(TItem& It) override {
     TCTab& t = Table();
     t.CalcAttributes();
     AtFlagType matched;
     It.Flag = t.SearchSubStruc(FQuery, matched, FBondOrder);
   }
+  bool EmitsText(const TItem& It) const override {
+    return !It.Parse.Ok || (It.Flag && FWritesHits);
+  }
 
  private:
   const TCTab& FQuery;  // read by every worker, changed by none
   bool FBondOrder;
+  bool FWritesHits;  // the hits are written out, not only counted
 };
 
 // The query: the first record of its file, read as the inputs are.
@@ -61,7 +66,9 @@ int RunSearch(const TSearchOptions& Opt) {
   TOutput out(Opt.Output);
   std::int64_t hits = 0;
   TPass pass;
-  pass.MakeWorker = [&] { return std::make_unique<TSearchWorker>(query, Opt.BondOrder); };
+  pass.MakeWorker = [&] {
+    return std::make_unique<TSearchWorker>(query, Opt.BondOrder, !Opt.Count);
+  };
   pass.Emit = [&](const std::string&, TItem& It) {
     if (!It.Flag) return true;
     ++hits;
