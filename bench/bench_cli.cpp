@@ -4,7 +4,10 @@
 //                     analyse loop on the corpus, run in this process and
 //                     as a process of its own; goal at most 1.3
 //   search j1 / j2    speed-up of two jobs over one; goal at least 1.7 on
-//                     two free cores
+//                     two free cores. On the corpus alone (some 30 ms of
+//                     work) the start of the process weighs, so the same is
+//                     also measured on the corpus ten times over, and the
+//                     start alone (--version).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -136,6 +139,53 @@ BENCHMARK_CAPTURE(BM_Command, search_jobs2, "search j2",
     ->UseManualTime()
     ->MinTime(2);
 
+// The corpus ten times over, in a scratch file removed at the end.
+std::string MakeLargeInput() {
+  const std::string p = "/tmp/ixochem_bench_cli_" + std::to_string(getpid()) + ".sdf";
+  const std::string text = ixochem_test::CorpusText();
+  if (std::FILE* f = std::fopen(p.c_str(), "wb")) {
+    for (int i = 0; i < 10; ++i) std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  return p;
+}
+const std::string& LargeInput() {
+  static const std::string path = MakeLargeInput();
+  // Registered once the path is made, so the removal runs before the path
+  // is destroyed.
+  static const bool removal = std::atexit([] { std::remove(LargeInput().c_str()); }) == 0;
+  (void)removal;
+  return path;
+}
+
+// Hits written (62% of the records contain the query, so the output is
+// most of the input, written by one thread) or only counted.
+void BM_CommandLarge(benchmark::State& State, const char* Name, const char* Jobs, bool Count) {
+  std::vector<std::string> args = {"search", IXOCHEM_QUERY, LargeInput(), "--jobs", Jobs, "-q"};
+  if (Count) args.push_back("--count");
+  BM_Command(State, Name, args);
+}
+BENCHMARK_CAPTURE(BM_CommandLarge, search_x10_jobs1, "search x10 j1", "1", false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2);
+BENCHMARK_CAPTURE(BM_CommandLarge, search_x10_jobs2, "search x10 j2", "2", false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2);
+BENCHMARK_CAPTURE(BM_CommandLarge, count_x10_jobs1, "count x10 j1", "1", true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2);
+BENCHMARK_CAPTURE(BM_CommandLarge, count_x10_jobs2, "count x10 j2", "2", true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2);
+BENCHMARK_CAPTURE(BM_Command, start, "start", {"--version"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(1);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,5 +207,11 @@ int main(int argc, char** argv) {
   std::printf("info speed-up, 2 jobs over 1: %.2f\n", ratio("info j1", "info j2"));
   std::printf("search speed-up, 2 jobs over 1: %.2f (goal >= 1.7)\n",
               ratio("search j1", "search j2"));
+  std::printf(
+      "search speed-up on the corpus ten times over: %.2f, hits counted only: %.2f (goal >= 1.7)\n",
+      ratio("search x10 j1", "search x10 j2"), ratio("count x10 j1", "count x10 j2"));
+  const auto start = gSeconds.find("start");
+  if (start != gSeconds.end())
+    std::printf("the start of the command alone: %.1f ms\n", 1e3 * start->second);
   return 0;
 }
