@@ -134,9 +134,13 @@ void TCTab::RotateWithPCA() {
 
   // All new coordinates first: a result that a coordinate cannot hold
   // leaves the whole table as it was rather than half turned.
+  // The positions lie in the xy plane, so the third axis, that of least
+  // spread, sees none of them: z comes out 0. Computed, it would be rounding
+  // noise, which grows with the coordinates and stays whole when they are
+  // large.
   TFixedArray<TFixedArray<float, 1, 3>, 1, MaxAtomsInCTab> turned{};
   for (int j = 1; j <= n; ++j)
-    for (int i = 1; i <= 3; ++i) {
+    for (int i = 1; i <= 2; ++i) {
       double v = 0.0;
       for (int k = 1; k <= 3; ++k) v += points.GetVal(k, j) * GetEigenResult(i, k);
       v = RoundHalfEven(v);

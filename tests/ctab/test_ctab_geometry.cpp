@@ -214,6 +214,15 @@ TEST(CTabGeometry, RotateWithPCALaysALineAlongX) {
   EXPECT_EQ(tab.CheckConnect(1, 2), 1);  // only coordinates change
 }
 
+TEST(CTabGeometry, RotateWithPCAKeepsZAtZeroForLargeCoordinates) {
+  // Near the largest float the rounding noise of the third axis alone is a
+  // whole number of the order of 1e22.
+  TCTab tab;
+  BuildAt(tab, {{-4, -4, -4}, {-3e38, 3.4e38, 0}, {42, 42, 143}}, {});
+  tab.RotateWithPCA();
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(tab.GetCoords(i, 3), 0.0f) << i;
+}
+
 TEST(CTabGeometry, RotateWithPCATurnsTheLongSideOntoX) {
   // A 400 by 100 rectangle turned by 30 degrees about (500, 300).
   const double turn = std::acos(-1.0) / 6;
