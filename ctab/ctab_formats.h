@@ -232,6 +232,18 @@ inline bool IsSeparator(std::string_view Line) {
     if (!IsBlank(Line[i])) return false;
   return true;
 }
+// The tag of a data header: ">", blanks, "<" tag ">", then anything (an
+// external number such as "(1)"). Empty when the line is no data header.
+inline std::string_view HeaderTag(std::string_view Line) {
+  if (Line.empty() || Line[0] != '>') return {};
+  std::size_t i = 1;
+  while (i < Line.size() && IsBlank(Line[i])) ++i;
+  if (i >= Line.size() || Line[i] != '<') return {};
+  const std::size_t close = Line.find('>', i + 1);
+  if (close == std::string_view::npos) return {};
+  return Line.substr(i + 1, close - i - 1);
+}
+
 // True for a line of blanks only (or an empty one).
 inline bool IsBlankLine(std::string_view Line) {
   for (const char c : Line)

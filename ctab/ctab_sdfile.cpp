@@ -18,18 +18,6 @@ namespace {
 
 using namespace ctabio;
 
-// The tag of a data header: ">", blanks, "<" tag ">", then anything (an
-// external number such as "(1)"). Empty when the line is no data header.
-std::string_view HeaderTag(std::string_view Line) {
-  if (Line.empty() || Line[0] != '>') return {};
-  std::size_t i = 1;
-  while (i < Line.size() && IsBlank(Line[i])) ++i;
-  if (i >= Line.size() || Line[i] != '<') return {};
-  const std::size_t close = Line.find('>', i + 1);
-  if (close == std::string_view::npos) return {};
-  return Line.substr(i + 1, close - i - 1);
-}
-
 // Index 0..MaxSDProps-1 of a property tag, -1 for none.
 int PropTagIndex(std::string_view Tag) {
   if (Tag.size() < 4 || Tag.size() > 5) return -1;  // every tag has four or five letters

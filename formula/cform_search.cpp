@@ -57,7 +57,6 @@ struct TExactMass {
   // No candidate is passed over: a bound on sums of rounded terms would
   // need margins of its own.
   static constexpr bool kPrunes = false;
-  bool Reachable(TValue, TValue, TValue) const { return true; }
 };
 
 struct TNominalMass {
@@ -163,12 +162,15 @@ class TSearchRun {
   bool NextRow(TCounts& Counts, std::int32_t Stepped) {
     while (Stepped != 0) {
       UpdateSums(Counts, Stepped);
-      if (!TMass::kPrunes) return true;
-      std::int32_t k = Stepped;
-      while (k < FN && FMass.Reachable(FSum[k], FMinRest[k], FMaxRest[k])) ++k;
-      if (k == FN) return true;
-      for (std::int32_t j = k + 1; j <= FN; ++j) Counts[j] = FLowest[j];
-      Stepped = AdvanceCounts(Counts, FLow, FHigh, FN);
+      if constexpr (!TMass::kPrunes) {
+        return true;
+      } else {
+        std::int32_t k = Stepped;
+        while (k < FN && FMass.Reachable(FSum[k], FMinRest[k], FMaxRest[k])) ++k;
+        if (k == FN) return true;
+        for (std::int32_t j = k + 1; j <= FN; ++j) Counts[j] = FLowest[j];
+        Stepped = AdvanceCounts(Counts, FLow, FHigh, FN);
+      }
     }
     return false;
   }

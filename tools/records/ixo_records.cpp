@@ -13,6 +13,7 @@
 
 #include "Ixo_system.h"
 #include "Ixo_textfile.h"
+#include "ctab_formats.h"
 
 namespace ixo::records {
 
@@ -21,15 +22,14 @@ namespace {
 constexpr std::size_t kOutBufSize = 1u << 20;
 constexpr std::size_t kInBufSize = 256u << 10;
 
-bool IsBlankChar(char c) { return c == ' ' || c == '\t'; }
-bool IsSpaceChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// Lines are told apart as the SD reader tells them: records end where it
+// ends them, and data headers are those it reads.
+using ctabio::HeaderTag;
+using ctabio::IsBlank;
+using ctabio::IsBlankLine;
+using ctabio::IsSeparator;
 
-bool IsSeparatorLine(std::string_view Line) {
-  if (Line.size() < 4 || Line.compare(0, 4, "$$$$") != 0) return false;
-  for (std::size_t i = 4; i < Line.size(); ++i)
-    if (!IsBlankChar(Line[i])) return false;
-  return true;
-}
+bool IsSpaceChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool IsBlankText(std::string_view Text) {
   return std::all_of(Text.begin(), Text.end(), IsSpaceChar);
@@ -64,7 +64,7 @@ class TLines {
 // A whole number at the start of a word list, as the free-format reads take
 // it; false for anything else.
 bool NextInt(std::string_view Line, std::size_t& Pos, std::int64_t& Value) {
-  while (Pos < Line.size() && IsBlankChar(Line[Pos])) ++Pos;
+  while (Pos < Line.size() && IsBlank(Line[Pos])) ++Pos;
   std::size_t i = Pos;
   bool neg = false;
   if (i < Line.size() && (Line[i] == '+' || Line[i] == '-')) neg = Line[i++] == '-';
@@ -72,7 +72,7 @@ bool NextInt(std::string_view Line, std::size_t& Pos, std::int64_t& Value) {
   std::int64_t v = 0;
   for (; i < Line.size() && Line[i] >= '0' && Line[i] <= '9'; ++i)
     if (v < 1000000000) v = v * 10 + (Line[i] - '0');
-  if (i == digits || (i < Line.size() && !IsBlankChar(Line[i]))) return false;
+  if (i == digits || (i < Line.size() && !IsBlank(Line[i]))) return false;
   Pos = i;
   Value = neg ? -v : v;
   return true;
@@ -83,7 +83,7 @@ std::int64_t ColumnInt(std::string_view Line, std::size_t From, std::size_t Widt
   if (From >= Line.size()) return 0;
   const std::string_view f = Line.substr(From, Width);
   std::size_t i = 0;
-  while (i < f.size() && IsBlankChar(f[i])) ++i;
+  while (i < f.size() && IsBlank(f[i])) ++i;
   bool neg = false;
   if (i < f.size() && (f[i] == '+' || f[i] == '-')) neg = f[i++] == '-';
   std::int64_t v = 0;
@@ -355,7 +355,7 @@ bool TakeLine(Input& In, std::string* Dst, bool& Cut, bool& Sep) {
     any = true;
     if (maySep)
       for (std::size_t i = 0; i < e && maySep; ++i, ++seen)
-        maySep = seen < 4 ? d[i] == '$' : IsBlankChar(d[i]);
+        maySep = seen < 4 ? d[i] == '$' : IsBlank(d[i]);
     else
       seen += e;
     if (e == avail) {
@@ -510,7 +510,7 @@ void Diagnose(const TRecord& R, TParseResult& Res) {
   std::string_view line;
   std::int64_t n = 0, m = 0;
   int header = 0;
-  while (header < 4 && lines.Next(line) && !IsSeparatorLine(line)) ++header;
+  while (header < 4 && lines.Next(line) && !IsSeparator(line)) ++header;
   const std::int64_t lastLine = R.Line + std::max<std::int64_t>(lines.Number(), 1) - 1;
   if (header < 4) {
     Res.Problem = prTruncated;
@@ -539,11 +539,11 @@ void Diagnose(const TRecord& R, TParseResult& Res) {
   int bonds[MaxAtomsInCTab + 1] = {};
   bool ended = false;
   while (got < n + std::max<std::int64_t>(m, 0)) {
-    if (!lines.Next(line) || IsSeparatorLine(line)) {
+    if (!lines.Next(line) || IsSeparator(line)) {
       ended = true;
       break;
     }
-    if (std::all_of(line.begin(), line.end(), IsBlankChar)) continue;
+    if (std::all_of(line.begin(), line.end(), IsBlank)) continue;
     ++got;
     if (got <= n) continue;
     const std::int64_t lineNr = R.Line + lines.Number() - 1;
@@ -598,18 +598,6 @@ TParseResult ParseRecord(const TRecord& R, TCTab& Tab, TProps& Props) {
     res.Reason = "record longer than " + std::to_string(MaxRecordBytes >> 20) + " MiB";
     return res;
   }
-  {
-    TLines lines(R.Text);
-    std::string_view line;
-    bool blank = true;
-    while (blank && lines.Next(line) && !IsSeparatorLine(line))
-      blank = std::all_of(line.begin(), line.end(), IsBlankChar);
-    if (blank) {
-      res.Problem = prEmpty;
-      res.Reason = "empty record";
-      return res;
-    }
-  }
   TTextFile f;
   f.OpenText(R.Text);
   bool ok = false;
@@ -631,6 +619,17 @@ TParseResult ParseRecord(const TRecord& R, TCTab& Tab, TProps& Props) {
     res.Ok = true;
     return res;
   }
+  // Blank lines up to the separator or the end: the reader finds no counts
+  // and refuses the record.
+  TLines lines(R.Text);
+  std::string_view line;
+  bool blank = true;
+  while (blank && lines.Next(line) && !IsSeparator(line)) blank = IsBlankLine(line);
+  if (blank) {
+    res.Problem = prEmpty;
+    res.Reason = "empty record";
+    return res;
+  }
   Diagnose(R, res);
   return res;
 }
@@ -641,23 +640,6 @@ std::string_view RecordName(std::string_view Record) {
   return lines.Next(line) ? line : std::string_view();
 }
 
-namespace {
-
-// The tag of a data header ("> <TAG>", ">  <TAG> (1)" ...); empty when the
-// line is none.
-std::string_view HeaderTag(std::string_view Line) {
-  if (Line.empty() || Line[0] != '>') return {};
-  const std::size_t open = Line.find('<', 1);
-  if (open == std::string_view::npos) return {};
-  for (std::size_t i = 1; i < open; ++i)
-    if (!IsBlankChar(Line[i])) return {};
-  const std::size_t close = Line.find('>', open + 1);
-  if (close == std::string_view::npos) return {};
-  return Line.substr(open + 1, close - open - 1);
-}
-
-}  // namespace
-
 void DataItems(std::string_view Record, std::vector<TDataItem>& Items) {
   Items.clear();
   TLines lines(Record);
@@ -665,11 +647,11 @@ void DataItems(std::string_view Record, std::vector<TDataItem>& Items) {
   // The data part follows "M  END"; a record without one has none.
   bool inData = false;
   while (!inData && lines.Next(line)) {
-    if (IsSeparatorLine(line)) return;
+    if (IsSeparator(line)) return;
     inData = line.compare(0, 6, "M  END") == 0;
   }
   bool have = lines.Next(line);
-  while (have && !IsSeparatorLine(line)) {
+  while (have && !IsSeparator(line)) {
     const std::string_view tag = HeaderTag(line);
     if (tag.empty()) {
       have = lines.Next(line);
@@ -678,7 +660,7 @@ void DataItems(std::string_view Record, std::vector<TDataItem>& Items) {
     TDataItem item;
     item.Tag.assign(tag.data(), tag.size());
     bool first = true;
-    while ((have = lines.Next(line)) && !IsSeparatorLine(line) && !line.empty() &&
+    while ((have = lines.Next(line)) && !IsSeparator(line) && !line.empty() &&
            HeaderTag(line).empty()) {
       if (!first) item.Value += '\n';
       item.Value.append(line.data(), line.size());
