@@ -206,12 +206,15 @@ TBondCount CountBondEntries(const TFixedArray<CTElem, 1, MaxAtomsInCTab>& Atoms,
 struct TBondsEntered {
   static_assert(MaxAtomsInCTab < 64, "one bit per atom in a 64-bit word");
   std::uint64_t Adj[MaxAtomsInCTab + 1] = {};
-  int Count = 0;  // distinct bonds
+  std::uint8_t Degree[MaxAtomsInCTab + 1] = {};  // bits set in Adj
+  int Count = 0;                                 // distinct bonds
   void Add(int a, int b) {
     const std::uint64_t bit = std::uint64_t{1} << b;
     if ((Adj[a] & bit) != 0) return;
     Adj[a] |= bit;
     Adj[b] |= std::uint64_t{1} << a;
+    ++Degree[a];
+    ++Degree[b];
     ++Count;
   }
 };

@@ -11,25 +11,36 @@ constexpr std::size_t kFlushAt = 1 << 16;
 
 inline bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// A search for a CR that finds none looks this many bytes ahead, and the
+// text file remembers how far there is none.
+constexpr std::size_t kScanAhead = 1 << 16;
+}  // namespace
+
 // The first CR or LF in [p, end), or end. Each window of the text is
-// searched for an LF with memchr, which scans many bytes a step, and for a
-// CR only before that LF; the window keeps files with CR line ends (and no
-// LF at all) from being searched to their end for every line.
-inline const char* FindLineEnd(const char* p, const char* end) {
+// searched for an LF with memchr, which scans many bytes a step; the window
+// keeps files with CR line ends (and no LF at all) from being searched to
+// their end for every line. A CR is looked for well ahead and only where the
+// last search has not shown there is none, so in a file with LF line ends
+// each line takes one search, not two.
+inline const char* TTextFile::FindLineEnd(const char* p, const char* end) {
   constexpr std::size_t kWindow = 256;
   while (p != end) {
     const std::size_t n = std::min(kWindow, static_cast<std::size_t>(end - p));
     const auto* lf = static_cast<const char*>(std::memchr(p, '\n', n));
     const char* stop = lf != nullptr ? lf : p + n;
-    const auto* cr =
-        static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(stop - p)));
-    if (cr != nullptr) return cr;
+    if (p < FData + FNoCRFrom || stop > FData + FNoCRTo) {
+      const std::size_t m = std::min(std::max(kScanAhead, static_cast<std::size_t>(stop - p)),
+                                     static_cast<std::size_t>(end - p));
+      const auto* cr = static_cast<const char*>(std::memchr(p, '\r', m));
+      FNoCRFrom = static_cast<std::size_t>(p - FData);
+      FNoCRTo = static_cast<std::size_t>((cr != nullptr ? cr : p + m) - FData);
+      if (cr != nullptr && cr < stop) return cr;
+    }
     if (lf != nullptr) return lf;
     p += n;
   }
   return end;
 }
-}  // namespace
 
 TTextFile::~TTextFile() {
   try {
@@ -51,6 +62,7 @@ void TTextFile::OpenRead(const std::string& FileName) {
   FPos = FEnd = 0;
   FBufOffset = 0;
   FKeep = -1;
+  FNoCRFrom = FNoCRTo = 0;
   FSourceDone = false;
   FLine = 1;
 }
@@ -64,6 +76,7 @@ void TTextFile::OpenText(std::string Text) {
   FEnd = FTextIn.size();
   FBufOffset = 0;
   FKeep = -1;
+  FNoCRFrom = FNoCRTo = 0;
   FSourceDone = true;
   FLine = 1;
 }
@@ -129,6 +142,7 @@ std::size_t TTextFile::Ensure(std::size_t need) {
   std::size_t keep = FPos;
   if (FKeep >= FBufOffset && FKeep - FBufOffset < static_cast<std::int64_t>(keep))
     keep = static_cast<std::size_t>(FKeep - FBufOffset);
+  FNoCRFrom = FNoCRTo = 0;  // what was found moves, or is refilled
   if (keep > 0) {
     std::memmove(FBuf.data(), FBuf.data() + keep, FEnd - keep);
     FBufOffset += static_cast<std::int64_t>(keep);
@@ -329,6 +343,7 @@ void TTextFile::Restore(const TTextMark& M) {
       throw EInOutError("Cannot return to an earlier position of the text file");
     FBufOffset = M.Offset;
     FPos = FEnd = 0;
+    FNoCRFrom = FNoCRTo = 0;
     FSourceDone = false;
   }
   FLine = M.Line;

@@ -108,6 +108,7 @@ class TTextFile {
   void FlushOut();
   void ThrowIfNotReading() const;
   void ThrowIfNotWriting() const;
+  const char* FindLineEnd(const char* p, const char* end);
 
   Mode FMode = Mode::Closed;
   std::string FFileName;
@@ -120,7 +121,8 @@ class TTextFile {
   std::int64_t FKeep = -1;      // file offset of the latest mark, -1 for none
   bool FSourceDone = false;     // nothing more to fetch beyond FEnd
   std::int64_t FLine = 1;
-  std::string FOut;  // output buffer
+  std::size_t FNoCRFrom = 0, FNoCRTo = 0;  // FData holds no CR in [FNoCRFrom, FNoCRTo)
+  std::string FOut;                        // output buffer
 };
 
 }  // namespace ixo

@@ -161,7 +161,8 @@ TEST(BondPlan, CorpusTablesMatchTheSlowPlanAlsoWithShuffledLists) {
 // The block readers complete their bonds by a path that visits only filled
 // slots; it must leave every list exactly as the table's own completion does,
 // also when lines repeat a bond in either direction, atoms overflow their
-// ten slots, or the atom block ended before atoms the bond lines name.
+// ten slots, or the atom block ended before atoms the bond lines name (and
+// when none of these happens, which takes a shorter path).
 TEST(BondPlan, ReaderCompletionMatchesMakeSymmetricConnections) {
   std::mt19937 rng(1212);
   for (int round = 0; round < 3000; ++round) {
@@ -176,7 +177,9 @@ TEST(BondPlan, ReaderCompletionMatchesMakeSymmetricConnections) {
     for (int i = 1; i <= n; ++i) atoms[i].AtNum = 6;
     TCTabAccess::SetCount(fast, got);
     std::uniform_int_distribution<int> atom(1, n), type(1, 4);
-    const int lines = std::uniform_int_distribution<int>(0, 4 * n)(rng);
+    // Dense rounds overflow lists; sparse ones, like real molecules, do not.
+    const int lines =
+        std::uniform_int_distribution<int>(0, round % 2 == 0 ? 4 * n : n + n / 4)(rng);
     for (int l = 0; l < lines; ++l)
       ctabio::EnterBondLine(fast, entered, n, atom(rng), atom(rng), type(rng));
     TCTab slow;

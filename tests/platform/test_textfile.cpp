@@ -39,6 +39,40 @@ TEST(TextFile, LineEndsLfCrlfCrReadAlike) {
   }
 }
 
+// Long runs of one line end, then another: the search for a line end
+// remembers how far a kind is absent, which must not hide one that comes
+// later, nor one before a mark that reading returns to, whether the bytes are
+// in memory or pass through refills of the file buffer.
+TEST(TextFile, LineEndsAfterLongRunsWithoutThem) {
+  std::string text;
+  std::vector<std::string> want;
+  for (int i = 0; i < 12000; ++i) {
+    want.push_back("row " + std::to_string(i));
+    const char* end = i < 5000 ? "\n" : i < 5003 ? "\r" : i < 9000 ? "\n" : i % 2 ? "\r\n" : "\r";
+    text += want.back() + end;
+  }
+  const std::string path = TempPath("runs.txt");
+  WriteFile(path, text);
+  for (const bool disk : {false, true}) {
+    TTextFile f;
+    if (disk)
+      f.OpenRead(path);
+    else
+      f.OpenText(text);
+    std::vector<std::string> got;
+    std::string_view v;
+    while (got.size() < 4990 && f.ReadLine(v)) got.emplace_back(v);
+    const TTextMark m = f.Mark();
+    while (f.ReadLine(v)) got.emplace_back(v);
+    EXPECT_EQ(got, want) << (disk ? "file" : "memory");
+    f.Restore(m);
+    got.resize(4990);
+    while (f.ReadLine(v)) got.emplace_back(v);
+    EXPECT_EQ(got, want) << (disk ? "file, again" : "memory, again");
+  }
+  std::remove(path.c_str());
+}
+
 TEST(TextFile, FreeFormatNumbersAcrossLines) {
   TTextFile f;
   f.OpenText("  12\t-3\r\n\r\n 4.5e1 -0.25\n7");
