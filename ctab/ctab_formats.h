@@ -87,6 +87,66 @@ inline const char* ScanIntWord(const char* p, const char* End, std::int32_t& v) 
   return p;
 }
 
+// Atom and bond lines in the published column layout are taken by their
+// columns where that gives exactly what reading word by word gives: each
+// field right-aligned, with a blank before it. The fields are worked out
+// without branching on how many digits they hold, which varies from line to
+// line and would defeat branch prediction.
+
+// The value of a digit; 10 or more for any other character.
+inline unsigned DigitValue(char c) { return static_cast<unsigned char>(c - '0'); }
+
+// A field of three columns: a blank, then a blank, a minus sign or a digit,
+// then a digit.
+inline bool ColumnInt3(const char* f, std::int32_t& v) {
+  const unsigned d1 = DigitValue(f[1]), d2 = DigitValue(f[2]);
+  const bool minus = f[1] == '-';
+  if (f[0] != ' ' || d2 >= 10 || (d1 >= 10 && !minus && f[1] != ' ')) return false;
+  const auto u = static_cast<std::int32_t>(d2 + (d1 < 10 ? 10 * d1 : 0));
+  v = minus ? -u : u;
+  return true;
+}
+
+// The five columns before the point of a coordinate: a blank, blanks, an
+// optional minus sign and at least one digit, up to the last column.
+inline bool ColumnWhole5(const char* f, std::uint64_t& Value, bool& Negative) {
+  const unsigned d1 = DigitValue(f[1]), d2 = DigitValue(f[2]), d3 = DigitValue(f[3]),
+                 d4 = DigitValue(f[4]);
+  if (f[0] != ' ' || d4 >= 10) return false;
+  // The digits that run left from the last column.
+  const unsigned r3 = d3 < 10, r2 = r3 & (d2 < 10), r1 = r2 & (d1 < 10);
+  Value = d4 + r3 * 10 * d3 + r2 * 100 * d2 + r1 * 1000 * d1;
+  // Before the run (columns 1 to lead) all blanks, but for a minus sign
+  // right before it; with lead 0 the run starts after the first blank.
+  const unsigned lead = 3 - r3 - r2 - r1;
+  Negative = f[lead] == '-';
+  const auto byte = [f](int k) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(f[k]));
+  };
+  const std::uint32_t columns = byte(1) | byte(2) << 8 | byte(3) << 16 | byte(4) << 24;
+  static constexpr std::uint32_t kLeadMask[4] = {0, 0xFF, 0xFFFF, 0xFFFFFF};
+  std::uint32_t want = 0x20202020u & kLeadMask[lead];
+  if (Negative) want ^= (0x20u ^ 0x2Du) << (8 * (lead - 1));
+  return (columns & kLeadMask[lead]) == want;
+}
+
+// A coordinate written with four decimals in ten columns ("%10.4f"): the
+// digits before the point as a field of five columns, then the point and
+// four digits. The value is that of ScanDecimalWord: all digits as one
+// integer divided by 10^4.
+inline bool ColumnCoordinate(const char* f, double& v) {
+  const unsigned f6 = DigitValue(f[6]), f7 = DigitValue(f[7]), f8 = DigitValue(f[8]),
+                 f9 = DigitValue(f[9]);
+  if (f[5] != '.' || ((f6 >= 10) | (f7 >= 10) | (f8 >= 10) | (f9 >= 10))) return false;
+  std::uint64_t whole = 0;
+  bool neg = false;
+  if (!ColumnWhole5(f, whole, neg)) return false;
+  const std::uint64_t frac = ((f6 * 10 + f7) * 100 + f8 * 10 + f9);
+  const double r = static_cast<double>(whole * 10000 + frac) / 1e4;
+  v = neg ? -r : r;
+  return true;
+}
+
 // Splits free-format words off a line, as the free-format reads of a text
 // file would, but without crossing the line end.
 class TWordReader {

@@ -27,56 +27,8 @@ int PropTagIndex(std::string_view Tag) {
 }
 
 // Atom and bond lines in the published column layout are taken by their
-// columns where that gives exactly what reading word by word gives: each
-// field right-aligned, with a blank before it. Any other line (free format,
-// wide numbers, other precisions, words that are no numbers) is read word
-// by word.
-
-// A field of Width columns at f: a blank, blanks, an optional minus sign and
-// digits up to its last column. Value and digits count receive the number.
-bool ColumnDigits(const char* f, int Width, std::uint64_t& Value, bool& Negative) {
-  if (f[0] != ' ' || !IsDigitChar(f[Width - 1])) return false;
-  const char* q = f + Width - 1;
-  std::uint64_t v = 0, scale = 1;
-  while (IsDigitChar(*q)) {
-    v += static_cast<std::uint64_t>(*q - '0') * scale;
-    scale *= 10;
-    --q;
-  }
-  Negative = *q == '-';
-  if (Negative) --q;
-  for (; q > f; --q)
-    if (*q != ' ') return false;
-  Value = v;
-  return true;
-}
-
-// A coordinate written with four decimals in ten columns ("%10.4f"): the
-// digits before the point as a field of five columns, then the point and
-// four digits. The value is that of ScanDecimalWord: all digits as one
-// integer divided by 10^4.
-bool ColumnCoordinate(const char* f, double& v) {
-  if (f[5] != '.' || !IsDigitChar(f[6]) || !IsDigitChar(f[7]) || !IsDigitChar(f[8]) ||
-      !IsDigitChar(f[9]))
-    return false;
-  std::uint64_t whole = 0;
-  bool neg = false;
-  if (!ColumnDigits(f, 5, whole, neg)) return false;
-  const std::uint64_t frac = static_cast<std::uint64_t>(((f[6] - '0') * 10 + (f[7] - '0')) * 100 +
-                                                        (f[8] - '0') * 10 + (f[9] - '0'));
-  const double r = static_cast<double>(whole * 10000 + frac) / 1e4;
-  v = neg ? -r : r;
-  return true;
-}
-
-// A whole number in Width columns (at most nine digits).
-bool ColumnInt(const char* f, int Width, std::int32_t& v) {
-  std::uint64_t u = 0;
-  bool neg = false;
-  if (!ColumnDigits(f, Width, u, neg) || u > 999999999) return false;
-  v = neg ? -static_cast<std::int32_t>(u) : static_cast<std::int32_t>(u);
-  return true;
-}
+// columns (ColumnCoordinate, ColumnInt3); any other line (free format, wide
+// numbers, other precisions, words that are no numbers) is read word by word.
 
 // The fields of an atom line.
 struct TAtomFields {
@@ -95,14 +47,14 @@ bool ColumnAtomLine(std::string_view Line, TAtomFields& A) {
       !ColumnCoordinate(p + 20, A.Xyz[2]))
     return false;
   A.Symbol = Line.substr(30, 3);
-  return ColumnInt(p + 33, 3, A.MassDiff) && ColumnInt(p + 36, 3, A.ChargeCode);
+  return ColumnInt3(p + 33, A.MassDiff) && ColumnInt3(p + 36, A.ChargeCode);
 }
 
 // Three fields of three columns, followed by a blank or the line end.
 bool ColumnBondLine(std::string_view Line, std::int32_t (&V)[3]) {
   if (Line.size() < 9 || (Line.size() > 9 && Line[9] != ' ')) return false;
   const char* p = Line.data();
-  return ColumnInt(p, 3, V[0]) && ColumnInt(p + 3, 3, V[1]) && ColumnInt(p + 6, 3, V[2]);
+  return ColumnInt3(p, V[0]) && ColumnInt3(p + 3, V[1]) && ColumnInt3(p + 6, V[2]);
 }
 
 // A copy of a line that outlives the reads after it; lines of the usual

@@ -1,6 +1,9 @@
 // SD file reader: records, data items, CAS numbers, separators, errors.
+#include <cstring>
+#include <regex>
 #include <string>
 
+#include "ctab_formats.h"
 #include "formats_fixtures.h"
 
 using namespace ixo;
@@ -358,6 +361,48 @@ TEST(SDFile, ColumnFieldsReadAsTheMolfileReaderReadsThem) {
       EXPECT_EQ(sdOk, molOk) << what;
       EXPECT_EQ(sd.Tab.CompareWith(byWords), 0) << what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every field the column readers take must read as its word does, and every
+// field in the column shape must be taken: fields built from blanks, signs,
+// digits, points and letters in every arrangement.
+TEST(SDFile, ColumnFieldsTakeExactlyTheirShape) {
+  const std::regex coordShape(" +-?[0-9]+\\.[0-9]{4}"), intShape(" +-?[0-9]+");
+  const char alphabet[] = {' ', '-', '0', '7', '+', 'x', '.'};
+  const auto byWords = [](const std::string& field, double& v) {
+    const char* end = field.data() + field.size();
+    return ctabio::ScanDecimalWord(ctabio::SkipBlanks(field.data(), end), end, v) == end;
+  };
+  int taken = 0;
+  for (const char* frac : {".5000", ".8391", ".0001", ".50 0", ".-500", "5.000"})
+    for (int code = 0; code < 7 * 7 * 7 * 7 * 3; ++code) {
+      std::string field(1, " -1"[code / (7 * 7 * 7 * 7)]);
+      for (int k = 0, c = code; k < 4; ++k, c /= 7) field += alphabet[c % 7];
+      field += frac;
+      double col = 0.0, word = 0.0;
+      const bool columns = ctabio::ColumnCoordinate(field.data(), col);
+      ASSERT_EQ(columns, std::regex_match(field, coordShape)) << '"' << field << '"';
+      if (!columns) continue;
+      ++taken;
+      ASSERT_TRUE(byWords(field, word)) << '"' << field << '"';
+      ASSERT_EQ(std::memcmp(&col, &word, sizeof col), 0) << '"' << field << '"';
+    }
+  EXPECT_GT(taken, 50);
+  for (int code = 0; code < 7 * 7 * 7; ++code) {
+    std::string field;
+    for (int k = 0, c = code; k < 3; ++k, c /= 7) field += alphabet[c % 7];
+    std::int32_t col = 0, word = 0;
+    const bool columns = ctabio::ColumnInt3(field.data(), col);
+    ASSERT_EQ(columns, std::regex_match(field, intShape)) << '"' << field << '"';
+    if (!columns) continue;
+    const char* end = field.data() + field.size();
+    ASSERT_EQ(ctabio::ScanIntWord(ctabio::SkipBlanks(field.data(), end), end, word), end) << field;
+    EXPECT_EQ(col, word) << '"' << field << '"';
+  }
 }
 
 }  // namespace
