@@ -101,9 +101,10 @@ inline unsigned DigitValue(char c) { return static_cast<unsigned char>(c - '0');
 inline bool ColumnInt3(const char* f, std::int32_t& v) {
   const unsigned d1 = DigitValue(f[1]), d2 = DigitValue(f[2]);
   const bool minus = f[1] == '-';
-  if (f[0] != ' ' || d2 >= 10 || (d1 >= 10 && !minus && f[1] != ' ')) return false;
-  const auto u = static_cast<std::int32_t>(d2 + (d1 < 10 ? 10 * d1 : 0));
-  v = minus ? -u : u;
+  if ((f[0] != ' ') | (d2 >= 10) | ((d1 >= 10) & !minus & (f[1] != ' '))) return false;
+  const auto u = static_cast<std::int32_t>(d2 + static_cast<unsigned>(d1 < 10) * 10 * d1);
+  const std::int32_t m = minus;  // negated as (u ^ -1) + 1
+  v = (u ^ -m) + m;
   return true;
 }
 
@@ -126,7 +127,7 @@ inline bool ColumnWhole5(const char* f, std::uint64_t& Value, bool& Negative) {
   const std::uint32_t columns = byte(1) | byte(2) << 8 | byte(3) << 16 | byte(4) << 24;
   static constexpr std::uint32_t kLeadMask[4] = {0, 0xFF, 0xFFFF, 0xFFFFFF};
   std::uint32_t want = 0x20202020u & kLeadMask[lead];
-  if (Negative) want ^= (0x20u ^ 0x2Du) << (8 * (lead - 1));
+  want ^= static_cast<std::uint32_t>(Negative) * ((0x20u ^ 0x2Du) << (8 * ((lead - 1) & 3)));
   return (columns & kLeadMask[lead]) == want;
 }
 
@@ -142,8 +143,8 @@ inline bool ColumnCoordinate(const char* f, double& v) {
   bool neg = false;
   if (!ColumnWhole5(f, whole, neg)) return false;
   const std::uint64_t frac = ((f6 * 10 + f7) * 100 + f8 * 10 + f9);
-  const double r = static_cast<double>(whole * 10000 + frac) / 1e4;
-  v = neg ? -r : r;
+  static constexpr double kSign[2] = {1.0, -1.0};  // exact, and gives -0.0 for "-0.0000"
+  v = static_cast<double>(whole * 10000 + frac) / 1e4 * kSign[neg];
   return true;
 }
 
@@ -309,6 +310,8 @@ inline std::string_view HeaderTag(std::string_view Line) {
 
 // True for a line of blanks only (or an empty one).
 inline bool IsBlankLine(std::string_view Line) {
+  // Block lines end in a digit: one test settles them.
+  if (!Line.empty() && !IsBlank(Line.back())) return false;
   for (const char c : Line)
     if (!IsBlank(c)) return false;
   return true;
@@ -437,7 +440,10 @@ inline bool EnterBondLine(TCTab& Tab, TBondsEntered& Entered, std::int64_t N, st
   const TBondVerdict v = JudgeBond(bsMDLLine, A1, A2, T, N);
   if (!v.Enter) return !v.Fault;
   const auto a1 = static_cast<int>(A1), a2 = static_cast<int>(A2);
-  if (!HasRoomFor(TCTabAccess::Atoms(Tab)[a1], a2)) return false;
+  // The lists hold only entries of earlier lines, so an atom named on fewer
+  // than ten has room.
+  if (Entered.Degree[a1] >= MaxConnPerAtom && !HasRoomFor(TCTabAccess::Atoms(Tab)[a1], a2))
+    return false;
   Tab.EnterConn(a1, a2, v.Type);
   Entered.Add(a1, a2);
   return !v.Fault;
