@@ -70,10 +70,19 @@ void TTextFile::OpenRead(const std::string& FileName) {
 void TTextFile::OpenText(std::string Text) {
   Close();
   FTextIn = std::move(Text);
+  StartText(FTextIn);
+}
+
+void TTextFile::OpenView(std::string_view Text) {
+  Close();
+  StartText(Text);
+}
+
+void TTextFile::StartText(std::string_view Text) {
   FMode = Mode::ReadText;
-  FData = FTextIn.data();
+  FData = Text.data();
   FPos = 0;
-  FEnd = FTextIn.size();
+  FEnd = Text.size();
   FBufOffset = 0;
   FKeep = -1;
   FNoCRFrom = FNoCRTo = 0;

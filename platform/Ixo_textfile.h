@@ -33,8 +33,11 @@ class TTextFile {
 
   // Opening. Each closes what was open before; the file variants throw
   // EInOutError when the file cannot be opened.
-  void OpenRead(const std::string& FileName);    // read an existing file
-  void OpenText(std::string Text);               // read an in-memory text
+  void OpenRead(const std::string& FileName);  // read an existing file
+  void OpenText(std::string Text);             // read an in-memory text
+  // Reads Text where it lies, without a copy: the caller keeps the bytes
+  // alive and unchanged until the file is closed or opened again.
+  void OpenView(std::string_view Text);
   void OpenWrite(const std::string& FileName);   // create or truncate, then write
   void OpenAppend(const std::string& FileName);  // write at the end
   void OpenWriteText();                          // write into memory (see Text())
@@ -109,6 +112,7 @@ class TTextFile {
   void ThrowIfNotReading() const;
   void ThrowIfNotWriting() const;
   const char* FindLineEnd(const char* p, const char* end);
+  void StartText(std::string_view Text);  // reading of an in-memory text
 
   Mode FMode = Mode::Closed;
   std::string FFileName;

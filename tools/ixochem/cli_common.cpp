@@ -5,6 +5,7 @@
 
 #include "Ixo_cform.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -195,10 +196,15 @@ void ReadRange(TWorker& W, TBatch& B, std::unique_ptr<TRecordSource>& Src) {
       Handle(W, in);
       if (B.Items.size() <= B.Count) B.Items.emplace_back();
       TItem& it = B.Items[B.Count++];
-      if (W.EmitsText(in))
-        it.Rec.Text.assign(in.Rec.Text);
-      else
+      it.FileBytes = 0;
+      if (!W.EmitsText(in)) {
         it.Rec.Text.clear();
+      } else if (in.Parse.Ok && !in.Rec.Oversized) {
+        it.Rec.Text.clear();
+        it.FileBytes = in.Rec.Text.size();
+      } else {
+        it.Rec.Text.assign(in.Rec.Text);
+      }
       it.Rec.Number = in.Rec.Number;
       it.Rec.Line = in.Rec.Line;
       it.Rec.Offset = in.Rec.Offset;
@@ -294,6 +300,52 @@ bool ReadBatch(TRecordSource& Src, std::size_t Input, TBatch& B) {
   }
   return B.Count > 0;
 }
+
+// Reads back from a plain file the texts that workers reading its byte
+// ranges left there (TItem::FileBytes): the span from the first to the last
+// of a batch in one read, which the items then view.
+class TReadBack {
+ public:
+  explicit TReadBack(std::string Path) : FPath(std::move(Path)) {}
+  ~TReadBack() {
+    if (FFd >= 0) ::close(FFd);
+  }
+  TReadBack(const TReadBack&) = delete;
+  TReadBack& operator=(const TReadBack&) = delete;
+
+  void Fill(TItem* Items, std::size_t Count) {
+    std::int64_t lo = -1, hi = -1;
+    for (std::size_t i = 0; i < Count; ++i) {
+      const TItem& it = Items[i];
+      if (it.FileBytes == 0) continue;
+      if (lo < 0) lo = it.Rec.Offset;
+      hi = it.Rec.Offset + static_cast<std::int64_t>(it.FileBytes);
+    }
+    if (lo < 0) return;
+    if (FFd < 0) FFd = ::open(FPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (FFd < 0) throw records::TSourceError(FPath + ": " + std::strerror(errno));
+    FBuffer.resize(static_cast<std::size_t>(hi - lo));
+    std::size_t got = 0;
+    while (got < FBuffer.size()) {
+      const ssize_t n = ::pread(FFd, FBuffer.data() + got, FBuffer.size() - got,
+                                static_cast<off_t>(lo + static_cast<std::int64_t>(got)));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw records::TSourceError(FPath + ": " + std::strerror(errno));
+      if (n == 0) throw records::TSourceError(FPath + ": the file became shorter while read");
+      got += static_cast<std::size_t>(n);
+    }
+    for (std::size_t i = 0; i < Count; ++i) {
+      TItem& it = Items[i];
+      if (it.FileBytes > 0)
+        it.FileText = std::string_view(FBuffer.data() + (it.Rec.Offset - lo), it.FileBytes);
+    }
+  }
+
+ private:
+  std::string FPath;
+  int FFd = -1;
+  std::string FBuffer;
+};
 
 // Hands batches to Jobs workers and settles them in the order they were
 // made, with at most MaxInflight under way. Fill prepares the next batch
@@ -391,6 +443,7 @@ void RunPass(TRun& Run, const TPass& Pass) {
         // in flight stays in the caches until its records are emitted, and
         // larger ones took a third more time in all on two cores.
         const std::int64_t size = src->TotalBytes();
+        TReadBack readBack(path);
         const std::int64_t step = std::clamp<std::int64_t>(size / (32 * jobs), 4 << 10, 256 << 10);
         std::int64_t next = 0, numberBase = 0, lineBase = 0;
         RunOrdered(
@@ -405,6 +458,7 @@ void RunPass(TRun& Run, const TPass& Pass) {
             },
             [&](TBatch& B) {
               if (!B.Error.empty()) throw records::TSourceError(B.Error);
+              readBack.Fill(B.Items.data(), B.Count);
               for (std::size_t i = 0; i < B.Count && !stop; ++i) {
                 TItem& it = B.Items[i];
                 it.Rec.Number += numberBase;
@@ -442,11 +496,25 @@ void RunPass(TRun& Run, const TPass& Pass) {
 TOutput::TOutput(const std::string& Path) : FPath(Path) {
   if (Path == "-") {
     FFile = stdout;
-    return;
+  } else {
+    FFile = std::fopen(Path.c_str(), "wb");
+    if (FFile == nullptr) throw TFileError(Path + ": " + std::strerror(errno));
+    FOwn = true;
   }
-  FFile = std::fopen(Path.c_str(), "wb");
-  if (FFile == nullptr) throw TFileError(Path + ": " + std::strerror(errno));
-  FOwn = true;
+  // A file or pipe takes the output in large writes (the default buffer is
+  // one block, a system call for every few records); a terminal keeps its
+  // line buffering. Standard output's buffer outlives every object, as the
+  // stream does.
+  constexpr std::size_t kBuffer = 1u << 20;
+  if (IsTerminal()) return;
+  if (FOwn) {
+    FBuffer.resize(kBuffer);
+    std::setvbuf(FFile, FBuffer.data(), _IOFBF, kBuffer);
+  } else {
+    static char stdoutBuffer[kBuffer];
+    static const bool set = std::setvbuf(stdout, stdoutBuffer, _IOFBF, kBuffer) == 0;
+    (void)set;
+  }
 }
 
 TOutput::~TOutput() {

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Ixo_cstruct.h"
@@ -98,6 +99,13 @@ struct TItem {
   bool Flag = false;  // a yes or no of the subcommand (a search hit)
   // Whatever else a subcommand hands from its worker to its emit step.
   std::shared_ptr<void> Extra;
+  // A good record's text that a worker reading a byte range left in the
+  // file: its size there (at Rec.Offset), and the bytes once the emit step
+  // has read them back.
+  std::size_t FileBytes = 0;
+  std::string_view FileText;
+  // The record's text for the emit step.
+  std::string_view Text() const { return FileBytes > 0 ? FileText : std::string_view(Rec.Text); }
 };
 
 // The state of one worker: its own table (and whatever the subcommand
@@ -111,11 +119,12 @@ class TWorker {
   virtual ~TWorker();
   virtual TCTab& Table() { return *FTab; }
   virtual void Process(TItem& Item) = 0;
-  // Whether the emit step needs the record's text, asked after Process:
-  // for a bad record (its name goes into the message) and whatever else
-  // the subcommand writes out whole. A worker reading byte ranges hands on
-  // only these texts, so that the records it reads pass through one buffer
-  // that stays in its caches.
+  // Whether the emit step needs the record's text (TItem::Text), asked
+  // after Process: for a bad record (its name goes into the message) and
+  // whatever else the subcommand writes out whole. A worker reading byte
+  // ranges hands on only the texts of bad records; the emit step reads the
+  // others back from the file, a batch at a time. So the records a worker
+  // reads pass through one buffer that stays in its caches.
   virtual bool EmitsText(const TItem& Item) const { return !Item.Parse.Ok; }
   TProps Props;
   // The record a worker reads from a byte range and handles.
@@ -161,6 +170,7 @@ class TOutput {
   std::string FPath;
   std::FILE* FFile = nullptr;
   bool FOwn = false;
+  std::vector<char> FBuffer;  // the stream's buffer, which must outlive it
 };
 
 // One cell of a listing: its text for tables and TSV; for JSON a string

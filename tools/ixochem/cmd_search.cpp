@@ -73,11 +73,12 @@ int RunSearch(const TSearchOptions& Opt) {
     if (!It.Flag) return true;
     ++hits;
     if (Opt.Count) return true;
-    out.Write(It.Rec.Text);
+    const std::string_view text = It.Text();
+    out.Write(text);
     // A last record without "$$$$" (a molfile) gets one, so that the hits
     // form an SD file.
     if (!It.Rec.Terminated) {
-      if (It.Rec.Text.empty() || It.Rec.Text.back() != '\n') out.Write("\n");
+      if (text.empty() || text.back() != '\n') out.Write("\n");
       out.Write("$$$$\n");
     }
     return true;

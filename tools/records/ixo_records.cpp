@@ -599,7 +599,7 @@ TParseResult ParseRecord(const TRecord& R, TCTab& Tab, TProps& Props) {
     return res;
   }
   TTextFile f;
-  f.OpenText(R.Text);
+  f.OpenView(R.Text);
   bool ok = false;
   try {
     ok = Tab.ReadFromMDLSDFile(f, Props);
