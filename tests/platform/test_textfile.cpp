@@ -29,14 +29,19 @@ std::vector<std::string> AllLines(TTextFile& f) {
 TEST(TextFile, LineEndsLfCrlfCrReadAlike) {
   const std::vector<std::string> want{"alpha", "", "beta", "gamma"};
   for (const char* text : {"alpha\n\nbeta\ngamma\n", "alpha\r\n\r\nbeta\r\ngamma\r\n",
-                           "alpha\r\rbeta\rgamma\r", "alpha\n\r\nbeta\rgamma"}) {
-    TTextFile f;
-    f.OpenText(text);
-    EXPECT_EQ(AllLines(f), want) << text;
-    EXPECT_TRUE(f.Eof());
-    const char last = std::string(text).back();
-    EXPECT_EQ(f.LineNumber(), last == '\n' || last == '\r' ? 5 : 4);
-  }
+                           "alpha\r\rbeta\rgamma\r", "alpha\n\r\nbeta\rgamma"})
+    for (const bool inPlace : {false, true}) {
+      TTextFile f;
+      const std::string owned = text;  // read where it lies, or from the file's own copy
+      if (inPlace)
+        f.OpenView(owned);
+      else
+        f.OpenText(owned);
+      EXPECT_EQ(AllLines(f), want) << text;
+      EXPECT_TRUE(f.Eof());
+      const char last = owned.back();
+      EXPECT_EQ(f.LineNumber(), last == '\n' || last == '\r' ? 5 : 4);
+    }
 }
 
 // Long runs of one line end, then another: the search for a line end
