@@ -8,6 +8,10 @@
 //                     work) the start of the process weighs, so the same is
 //                     also measured on the corpus ten times over, and the
 //                     start alone (--version).
+//   oneTBB            with oneTBB found at configure time, the same search
+//                     in this process as a parallel_pipeline on one and two
+//                     threads: its speed-up, and its time on two against
+//                     the command's two jobs less the command's start.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -25,6 +29,17 @@
 #include "Ixo_cstruct.h"
 #include "Ixo_textfile.h"
 #include "shared_corpus.h"
+
+#ifdef IXOCHEM_HAVE_TBB
+#include <tbb/concurrent_queue.h>
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/global_control.h>
+#include <tbb/parallel_pipeline.h>
+
+#include <memory>
+
+#include "ixo_records.h"
+#endif
 
 extern char** environ;
 
@@ -181,6 +196,162 @@ BENCHMARK_CAPTURE(BM_CommandLarge, count_x10_jobs2, "count x10 j2", "2", true)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->MinTime(2);
+#ifdef IXOCHEM_HAVE_TBB
+// The search of `ixochem search QUERY FILE` on oneTBB, in this process: one
+// thread reads the records in order, any thread parses and searches them,
+// and the hits go out in input order through a FILE* with a 1 MiB buffer, to
+// /dev/null. The command's workers instead read byte ranges of the file
+// themselves; here the reading is the pipeline's serial first stage.
+
+// Records handed on together, 32 a token as the command's batches. One
+// record a token (some 4.5 us of work each) measured much slower: on the
+// corpus 22 ms on one thread and 18 ms on two, a speed-up of 1.2, against
+// 21 ms and 11 ms in batches.
+constexpr std::size_t kTbbBatch = 32;
+
+struct TTbbBatch {
+  std::vector<ixo::records::TRecord> Recs;  // storage reused from batch to batch
+  std::vector<char> Hit;
+  std::size_t Size = 0;
+  std::size_t Failed = 0;
+};
+
+// A worker thread's table and its reader's items.
+struct TTbbTable {
+  TTbbTable() : Tab(std::make_unique<ixo::TCTab>()) { Tab->SetTraceFileName(""); }
+  std::unique_ptr<ixo::TCTab> Tab;
+  ixo::TProps Props;
+};
+
+// The query: the first record of its file.
+const ixo::TCTab& TbbQuery() {
+  static const std::unique_ptr<ixo::TCTab> query = [] {
+    auto t = std::make_unique<ixo::TCTab>();
+    t->SetTraceFileName("");
+    ixo::records::TRecordSource src(IXOCHEM_QUERY);
+    ixo::records::TRecord r;
+    ixo::TProps props;
+    if (!src.Next(r) || !ixo::records::ParseRecord(r, *t, props).Ok)
+      std::fprintf(stderr, "%s: no query structure\n", IXOCHEM_QUERY);
+    return t;
+  }();
+  return *query;
+}
+
+// The hits of the file, written out; the records that failed to parse are
+// counted in Failed.
+std::int64_t TbbSearch(const std::string& Path, std::size_t Threads, std::int64_t& Failed) {
+  const ixo::TCTab& query = TbbQuery();
+  ixo::records::TRecordSource src(Path);
+  tbb::enumerable_thread_specific<TTbbTable> tables;
+  std::vector<std::unique_ptr<TTbbBatch>> batches;  // owns every batch made
+  tbb::concurrent_queue<TTbbBatch*> idle;           // those not in flight
+  std::FILE* out = std::fopen("/dev/null", "wb");
+  if (out == nullptr) return -1;
+  std::vector<char> buffer(1u << 20);
+  std::setvbuf(out, buffer.data(), _IOFBF, buffer.size());
+  std::int64_t hits = 0;
+  Failed = 0;
+  bool more = true;
+  // In order: the next batch of records, in a batch no longer in flight.
+  auto read = [&](tbb::flow_control& Fc) -> TTbbBatch* {
+    TTbbBatch* b = nullptr;
+    if (more && !idle.try_pop(b)) {
+      batches.push_back(std::make_unique<TTbbBatch>());
+      b = batches.back().get();
+      b->Recs.resize(kTbbBatch);
+      b->Hit.resize(kTbbBatch);
+    }
+    if (b != nullptr) {
+      b->Size = 0;
+      while (b->Size < kTbbBatch && (more = src.Next(b->Recs[b->Size]))) ++b->Size;
+      if (b->Size > 0) return b;
+      idle.push(b);
+    }
+    Fc.stop();
+    return nullptr;
+  };
+  // On any thread, in its own table: as the command's search worker does.
+  auto search = [&](TTbbBatch* b) {
+    TTbbTable& tt = tables.local();
+    b->Failed = 0;
+    for (std::size_t i = 0; i < b->Size; ++i) {
+      b->Hit[i] = 0;
+      if (!ixo::records::ParseRecord(b->Recs[i], *tt.Tab, tt.Props).Ok) {
+        ++b->Failed;
+        continue;
+      }
+      tt.Tab->CalcAttributes();
+      ixo::AtFlagType matched;
+      b->Hit[i] = tt.Tab->SearchSubStruc(query, matched, false) ? 1 : 0;
+    }
+    return b;
+  };
+  // In order: the hits as the command writes them, a "$$$$" line added to a
+  // last record without one.
+  auto write = [&](TTbbBatch* b) {
+    for (std::size_t i = 0; i < b->Size; ++i) {
+      if (!b->Hit[i]) continue;
+      ++hits;
+      const std::string& text = b->Recs[i].Text;
+      std::fwrite(text.data(), 1, text.size(), out);
+      if (!b->Recs[i].Terminated) {
+        if (text.empty() || text.back() != '\n') std::fputc('\n', out);
+        std::fputs("$$$$\n", out);
+      }
+    }
+    Failed += static_cast<std::int64_t>(b->Failed);
+    idle.push(b);
+  };
+  tbb::parallel_pipeline(
+      4 * Threads,
+      tbb::make_filter<void, TTbbBatch*>(tbb::filter_mode::serial_in_order, read) &
+          tbb::make_filter<TTbbBatch*, TTbbBatch*>(tbb::filter_mode::parallel, search) &
+          tbb::make_filter<TTbbBatch*, void>(tbb::filter_mode::serial_in_order, write));
+  if (std::fclose(out) != 0) return -1;
+  return hits;
+}
+
+void BM_TbbSearch(benchmark::State& State, const char* Name, bool Large) {
+  const std::size_t threads = static_cast<std::size_t>(State.range(0));
+  const std::string path = Large ? LargeInput() : ixochem_test::CorpusPath();
+  tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+  double total = 0;
+  std::int64_t hits = 0, failed = 0;
+  for (auto _ : State) {
+    const auto start = std::chrono::steady_clock::now();
+    hits = TbbSearch(path, threads, failed);
+    const double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    State.SetIterationTime(s);
+    total += s;
+  }
+  if (hits < 0) State.SkipWithError("cannot write to /dev/null");
+  State.counters["hits"] = static_cast<double>(hits);
+  State.counters["failed"] = static_cast<double>(failed);
+  Record(State, total, Name);
+}
+BENCHMARK_CAPTURE(BM_TbbSearch, search_jobs1, "tbb j1", false)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2);
+BENCHMARK_CAPTURE(BM_TbbSearch, search_jobs2, "tbb j2", false)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2);
+BENCHMARK_CAPTURE(BM_TbbSearch, search_x10_jobs1, "tbb x10 j1", true)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2);
+BENCHMARK_CAPTURE(BM_TbbSearch, search_x10_jobs2, "tbb x10 j2", true)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2);
+#endif
 BENCHMARK_CAPTURE(BM_Command, start, "start", {"--version"})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
@@ -213,5 +384,21 @@ int main(int argc, char** argv) {
   const auto start = gSeconds.find("start");
   if (start != gSeconds.end())
     std::printf("the start of the command alone: %.1f ms\n", 1e3 * start->second);
+#ifdef IXOCHEM_HAVE_TBB
+  // The command's two jobs less its start, against the pipeline's two threads.
+  auto net = [&](const char* Tbb, const char* Command) {
+    const auto t = gSeconds.find(Tbb), c = gSeconds.find(Command);
+    return t == gSeconds.end() || c == gSeconds.end() || start == gSeconds.end()
+               ? NAN
+               : t->second / (c->second - start->second);
+  };
+  std::printf(
+      "oneTBB pipeline speed-up, 2 threads over 1: %.2f, on the corpus ten times over: %.2f\n",
+      ratio("tbb j1", "tbb j2"), ratio("tbb x10 j1", "tbb x10 j2"));
+  std::printf(
+      "oneTBB pipeline (2 threads) / search (2 jobs) less the start: %.2f, on the corpus ten "
+      "times over: %.2f\n",
+      net("tbb j2", "search j2"), net("tbb x10 j2", "search x10 j2"));
+#endif
   return 0;
 }

@@ -21,6 +21,8 @@ packages=(
   libgtest-dev
   libgmock-dev
   libbenchmark-dev
+  # oneTBB: the command's benchmark times a pipeline on it against the command's own threads
+  libtbb-dev
   # drawing layer
   libfreetype-dev
   libfontconfig-dev
