@@ -209,6 +209,33 @@ TEST(Cli, UsageErrorsExitWithTwo) {
   }
 }
 
+// Writing to a file that is also read would empty it before it is read: the
+// command refuses, under any name of the file, and leaves it as it was.
+TEST(Cli, AnOutputThatIsAlsoReadIsRefused) {
+  TempDir dir;
+  const std::string data = dir / "data.sdf", query = dir / "q.mol";
+  fs::copy_file(kSample, data);
+  fs::copy_file(kData + "/benzene.mol", query);
+  const std::string dataBefore = ReadFile(data), queryBefore = ReadFile(query);
+  const std::string otherName = dir.Path() + "/./data.sdf";
+  const std::vector<std::vector<std::string>> cases = {
+      {"search", query, data, "-o", data},
+      {"search", query, data, "-o", query},
+      {"search", query, kSample, data, "-o", otherName},
+      {"convert", data, data},
+      {"convert", data, otherName},
+  };
+  for (const auto& args : cases) {
+    const TResult r = Ixochem(args);
+    EXPECT_EQ(r.Status, 2) << args[0] << " " << args.back() << "\n" << r.Err;
+    EXPECT_NE(r.Err.find("is also"), std::string::npos) << r.Err;
+    ASSERT_TRUE(ReadFile(data) == dataBefore) << args[0] << " " << args.back();
+    ASSERT_TRUE(ReadFile(query) == queryBefore) << args[0] << " " << args.back();
+  }
+  // Another file of the same folder is fine.
+  EXPECT_EQ(Ixochem({"convert", data, dir / "copy.sdf"}).Status, 0);
+}
+
 TEST(Cli, FilesThatCannotBeReadOrWrittenExitWithThree) {
   TempDir dir;
   std::ofstream(dir / "plain") << "x";

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -38,6 +39,23 @@ std::string DisplayName(std::string_view Record) {
 }
 
 std::string InputLabel(const std::string& Path) { return Path == "-" ? "(standard input)" : Path; }
+
+bool OutputIsAnInput(const std::string& Output, const std::vector<std::string>& Inputs) {
+  if (Output == "-") return false;
+  for (const std::string& in : Inputs) {
+    std::error_code ec;
+    if (in != "-" && std::filesystem::equivalent(Output, in, ec) && !ec) return true;
+  }
+  return false;
+}
+
+void BufferStandardOutput() {
+  // A size takes effect only with a buffer of the caller's, which must
+  // outlive the stream: a static one.
+  if (::isatty(STDOUT_FILENO)) return;
+  static char buffer[1u << 20];
+  std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+}
 
 unsigned JobCount(unsigned Requested) {
   if (Requested > 0) return Requested;
@@ -501,19 +519,12 @@ TOutput::TOutput(const std::string& Path) : FPath(Path) {
     if (FFile == nullptr) throw TFileError(Path + ": " + std::strerror(errno));
     FOwn = true;
   }
-  // A file or pipe takes the output in large writes (the default buffer is
-  // one block, a system call for every few records); a terminal keeps its
-  // line buffering. Standard output's buffer outlives every object, as the
-  // stream does.
-  constexpr std::size_t kBuffer = 1u << 20;
-  if (IsTerminal()) return;
-  if (FOwn) {
-    FBuffer.resize(kBuffer);
-    std::setvbuf(FFile, FBuffer.data(), _IOFBF, kBuffer);
-  } else {
-    static char stdoutBuffer[kBuffer];
-    static const bool set = std::setvbuf(stdout, stdoutBuffer, _IOFBF, kBuffer) == 0;
-    (void)set;
+  // A file takes the output in large writes (the default buffer is one
+  // block, a system call for every few records); standard output is set up
+  // once by BufferStandardOutput.
+  if (FOwn && !IsTerminal()) {
+    FBuffer.resize(1u << 20);
+    std::setvbuf(FFile, FBuffer.data(), _IOFBF, FBuffer.size());
   }
 }
 

@@ -155,6 +155,12 @@ unsigned JobCount(unsigned Requested);
 std::string DisplayName(std::string_view Record);
 // The name of an input in messages.
 std::string InputLabel(const std::string& Path);
+// True when Output names a file that is also one of Inputs (or the query):
+// opening it for writing would empty it before it is read. Names that are
+// no existing files, and "-", are never the same.
+bool OutputIsAnInput(const std::string& Output, const std::vector<std::string>& Inputs);
+// Standard output, when no terminal watches it, goes out in 1 MiB writes.
+void BufferStandardOutput();
 
 // An output file, or standard output for "-". Write errors are found when
 // closing (TFileError).

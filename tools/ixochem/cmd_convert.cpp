@@ -100,6 +100,10 @@ int RunConvert(TConvertOptions& Opt) {
     run.Note(Opt.Output + ": the output format is not known by its name; give --to");
     return exUsage;
   }
+  if (OutputIsAnInput(Opt.Output, Opt.Common.Inputs)) {
+    run.Note(Opt.Output + ": the output is also the input; write to another file");
+    return exUsage;
+  }
   TOutput out(Opt.Output);
   std::int64_t written = 0, unwritten = 0;
   if (from == sfContab) {

@@ -61,6 +61,12 @@ bool ReadQuery(TRun& Run, const std::string& Path, TCTab& Query) {
 
 int RunSearch(const TSearchOptions& Opt) {
   TRun run("search", Opt.Common);
+  std::vector<std::string> read = Opt.Common.Inputs;
+  read.push_back(Opt.Query);
+  if (OutputIsAnInput(Opt.Output, read)) {
+    run.Note(Opt.Output + ": the output is also read; write the hits to another file");
+    return exUsage;
+  }
   TCTab query;
   if (!ReadQuery(run, Opt.Query, query)) return run.Finish();
   TOutput out(Opt.Output);

@@ -1,5 +1,4 @@
 // ixochem: the library's structure files from the command line.
-#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -44,7 +43,7 @@ void AddFormatOption(CLI::App& Sub, TFormat& Format) {
 
 int main(int argc, char** argv) {
   // Listings go out in large blocks unless someone watches them.
-  if (!::isatty(STDOUT_FILENO)) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 20);
+  BufferStandardOutput();
   CLI::App app{
       "ixochem: list, draw, search and convert structure files, and find formulas by "
       "mass.",
