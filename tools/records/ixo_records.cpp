@@ -98,23 +98,28 @@ std::int64_t ColumnInt(std::string_view Line, std::size_t From, std::size_t Widt
 
 class TRecordSource::TInput {
  public:
-  TInput(int Fd, bool Own, const std::string& Name)
-      : FFd(Fd),
-        FOwn(Own),
-        FName(Name),
-        // Not cleared: a small input touches only the pages it fills.
-        FBuf(new char[kOutBufSize]),
-        FIn(new unsigned char[kInBufSize]) {
+  // Size: the file's size when it is a regular file, else -1.
+  TInput(int Fd, bool Own, const std::string& Name, std::int64_t Size)
+      : FFd(Fd), FOwn(Own), FName(Name) {
     // The first bytes tell a gzip stream from plain text.
-    const std::size_t got = RawRead(FIn.get(), 2, true);
-    if (got == 2 && FIn[0] == 0x1f && FIn[1] == 0x8b) {
-      FGz = true;
+    unsigned char magic[2];
+    const std::size_t got = RawRead(magic, 2, true);
+    FGz = got == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
+    // A plain file smaller than the buffer gets a buffer of its size: a
+    // source made for a small file or a short byte range costs little.
+    // (Not cleared: a large buffer touches only the pages it fills.)
+    if (!FGz && Size >= 0 && Size < static_cast<std::int64_t>(kOutBufSize))
+      FCap = std::max<std::size_t>(static_cast<std::size_t>(Size) + 1, 4u << 10);
+    FBuf.reset(new char[FCap]);
+    if (FGz) {
+      FIn.reset(new unsigned char[kInBufSize]);
+      std::memcpy(FIn.get(), magic, 2);
       std::memset(&FZ, 0, sizeof FZ);
       if (inflateInit2(&FZ, 16 + MAX_WBITS) != Z_OK) throw TSourceError(FName + ": zlib failed");
       FZ.next_in = FIn.get();
       FZ.avail_in = 2;
     } else {
-      std::memcpy(FBuf.get(), FIn.get(), got);
+      std::memcpy(FBuf.get(), magic, got);
       FEnd = got;
     }
   }
@@ -142,14 +147,14 @@ class TRecordSource::TInput {
       FEnd -= FPos;
       FPos = 0;
     }
-    if (FEnd == kOutBufSize) return true;
+    if (FEnd == FCap) return true;
     const std::size_t before = FEnd;
     if (FGz) {
       Inflate();
     } else {
       // A byte range reads little more than itself: past its end only the
       // rest of its last record is wanted.
-      std::size_t want = kOutBufSize - FEnd;
+      std::size_t want = FCap - FEnd;
       if (FReadEnd >= 0) {
         const std::int64_t left = FReadEnd - (FBufOffset + static_cast<std::int64_t>(FEnd));
         want = std::min<std::size_t>(
@@ -219,7 +224,7 @@ class TRecordSource::TInput {
   }
 
   void Inflate() {
-    while (FEnd < kOutBufSize && !FGzDone) {
+    while (FEnd < FCap && !FGzDone) {
       if (FZ.avail_in == 0) {
         if (FRawDone) throw TSourceError(FName + ": gzip data ends early");
         FZ.avail_in = static_cast<uInt>(RawRead(FIn.get(), kInBufSize, false));
@@ -227,9 +232,9 @@ class TRecordSource::TInput {
         continue;
       }
       FZ.next_out = reinterpret_cast<Bytef*>(FBuf.get() + FEnd);
-      FZ.avail_out = static_cast<uInt>(kOutBufSize - FEnd);
+      FZ.avail_out = static_cast<uInt>(FCap - FEnd);
       const int rc = inflate(&FZ, Z_NO_FLUSH);
-      const std::size_t produced = kOutBufSize - FEnd - FZ.avail_out;
+      const std::size_t produced = FCap - FEnd - FZ.avail_out;
       FEnd += produced;
       if (rc == Z_STREAM_END) {
         NextMember();
@@ -258,7 +263,8 @@ class TRecordSource::TInput {
   int FFd;
   bool FOwn;
   std::string FName;
-  std::unique_ptr<char[]> FBuf;  // uncompressed bytes [FPos, FEnd) not yet consumed
+  std::size_t FCap = kOutBufSize;  // bytes FBuf holds
+  std::unique_ptr<char[]> FBuf;    // uncompressed bytes [FPos, FEnd) not yet consumed
   std::size_t FPos = 0, FEnd = 0;
   std::int64_t FBufOffset = 0;  // offset of FBuf[0]
   std::unique_ptr<unsigned char[]> FIn;
@@ -429,13 +435,13 @@ void TRecordSource::SetRange(std::int64_t Begin, std::int64_t End) {
 TRecordSource::~TRecordSource() = default;
 
 void TRecordSource::Open(int Fd, bool Own) {
+  FTotal = RegularFileSize(Fd);
   try {
-    FIn = std::make_unique<TInput>(Fd, Own, FName);
+    FIn = std::make_unique<TInput>(Fd, Own, FName, FTotal);
   } catch (...) {
     if (Own) ::close(Fd);
     throw;
   }
-  FTotal = RegularFileSize(Fd);
 }
 
 bool TRecordSource::SkipToRangeStart(std::int64_t Begin) {
