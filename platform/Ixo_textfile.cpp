@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ixo {
 
 namespace {
@@ -11,36 +15,46 @@ constexpr std::size_t kFlushAt = 1 << 16;
 
 inline bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// A search for a CR that finds none looks this many bytes ahead, and the
-// text file remembers how far there is none.
-constexpr std::size_t kScanAhead = 1 << 16;
-}  // namespace
-
-// The first CR or LF in [p, end), or end. Each window of the text is
-// searched for an LF with memchr, which scans many bytes a step; the window
-// keeps files with CR line ends (and no LF at all) from being searched to
-// their end for every line. A CR is looked for well ahead and only where the
-// last search has not shown there is none, so in a file with LF line ends
-// each line takes one search, not two.
-inline const char* TTextFile::FindLineEnd(const char* p, const char* end) {
+// The first CR or LF in [p, end), or end.
+inline const char* FindLineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+  // Both characters at once, 64 bytes a step: most lines of a structure file
+  // end within the first step or two, so the loop's exit is well predicted.
+  const __m128i lfs = _mm_set1_epi8('\n'), crs = _mm_set1_epi8('\r');
+  const auto ends = [&](const char* q) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    return static_cast<std::uint64_t>(static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lfs), _mm_cmpeq_epi8(v, crs)))));
+  };
+  for (; end - p >= 64; p += 64) {
+    const std::uint64_t m = ends(p) | ends(p + 16) << 16 | ends(p + 32) << 32 | ends(p + 48) << 48;
+    if (m != 0) return p + __builtin_ctzll(m);
+  }
+  for (; end - p >= 16; p += 16)
+    if (const std::uint64_t m = ends(p)) return p + __builtin_ctzll(m);
+  for (; p != end; ++p)
+    if (*p == '\n' || *p == '\r') return p;
+  return end;
+#else
+  // Each window is searched for an LF with memchr, and for a CR only before
+  // that LF; the window keeps files with CR line ends (and no LF at all) from
+  // being searched to their end for every line.
   constexpr std::size_t kWindow = 256;
   while (p != end) {
     const std::size_t n = std::min(kWindow, static_cast<std::size_t>(end - p));
     const auto* lf = static_cast<const char*>(std::memchr(p, '\n', n));
     const char* stop = lf != nullptr ? lf : p + n;
-    if (p < FData + FNoCRFrom || stop > FData + FNoCRTo) {
-      const std::size_t m = std::min(std::max(kScanAhead, static_cast<std::size_t>(stop - p)),
-                                     static_cast<std::size_t>(end - p));
-      const auto* cr = static_cast<const char*>(std::memchr(p, '\r', m));
-      FNoCRFrom = static_cast<std::size_t>(p - FData);
-      FNoCRTo = static_cast<std::size_t>((cr != nullptr ? cr : p + m) - FData);
-      if (cr != nullptr && cr < stop) return cr;
-    }
+    const auto* cr =
+        static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(stop - p)));
+    if (cr != nullptr) return cr;
     if (lf != nullptr) return lf;
     p += n;
   }
   return end;
+#endif
 }
+
+}  // namespace
 
 TTextFile::~TTextFile() {
   try {
@@ -62,7 +76,6 @@ void TTextFile::OpenRead(const std::string& FileName) {
   FPos = FEnd = 0;
   FBufOffset = 0;
   FKeep = -1;
-  FNoCRFrom = FNoCRTo = 0;
   FSourceDone = false;
   FLine = 1;
 }
@@ -85,7 +98,6 @@ void TTextFile::StartText(std::string_view Text) {
   FEnd = Text.size();
   FBufOffset = 0;
   FKeep = -1;
-  FNoCRFrom = FNoCRTo = 0;
   FSourceDone = true;
   FLine = 1;
 }
@@ -151,7 +163,6 @@ std::size_t TTextFile::Ensure(std::size_t need) {
   std::size_t keep = FPos;
   if (FKeep >= FBufOffset && FKeep - FBufOffset < static_cast<std::int64_t>(keep))
     keep = static_cast<std::size_t>(FKeep - FBufOffset);
-  FNoCRFrom = FNoCRTo = 0;  // what was found moves, or is refilled
   if (keep > 0) {
     std::memmove(FBuf.data(), FBuf.data() + keep, FEnd - keep);
     FBufOffset += static_cast<std::int64_t>(keep);
@@ -352,7 +363,6 @@ void TTextFile::Restore(const TTextMark& M) {
       throw EInOutError("Cannot return to an earlier position of the text file");
     FBufOffset = M.Offset;
     FPos = FEnd = 0;
-    FNoCRFrom = FNoCRTo = 0;
     FSourceDone = false;
   }
   FLine = M.Line;

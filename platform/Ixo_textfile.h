@@ -111,7 +111,6 @@ class TTextFile {
   void FlushOut();
   void ThrowIfNotReading() const;
   void ThrowIfNotWriting() const;
-  const char* FindLineEnd(const char* p, const char* end);
   void StartText(std::string_view Text);  // reading of an in-memory text
 
   Mode FMode = Mode::Closed;
@@ -125,8 +124,7 @@ class TTextFile {
   std::int64_t FKeep = -1;      // file offset of the latest mark, -1 for none
   bool FSourceDone = false;     // nothing more to fetch beyond FEnd
   std::int64_t FLine = 1;
-  std::size_t FNoCRFrom = 0, FNoCRTo = 0;  // FData holds no CR in [FNoCRFrom, FNoCRTo)
-  std::string FOut;                        // output buffer
+  std::string FOut;  // output buffer
 };
 
 }  // namespace ixo

@@ -44,10 +44,9 @@ TEST(TextFile, LineEndsLfCrlfCrReadAlike) {
     }
 }
 
-// Long runs of one line end, then another: the search for a line end
-// remembers how far a kind is absent, which must not hide one that comes
-// later, nor one before a mark that reading returns to, whether the bytes are
-// in memory or pass through refills of the file buffer.
+// Long runs of one line end, then another: each kind is found wherever it
+// comes, whether the bytes are in memory or pass through refills of the file
+// buffer, and again after reading returns to a mark.
 TEST(TextFile, LineEndsAfterLongRunsWithoutThem) {
   std::string text;
   std::vector<std::string> want;
