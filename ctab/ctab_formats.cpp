@@ -196,42 +196,33 @@ bool TCTabAccess::CompleteBonds(TCTab& T) {
 
 bool TCTabAccess::CompleteBonds(TCTab& T, const ctabio::TBondsEntered& Entered) {
   // The same completion as MakeSymmetricConnections, visiting only filled
-  // slots. A block reader fills every list from its first slot on and never
-  // lists a partner twice, so a list ends at its first empty slot.
+  // slots. The lists hold what EnterBondLine entered into the cleared table:
+  // each from its first slot on, no partner twice.
   const int n = T.FNumValidAtoms;
   auto& atoms = T.FAtomEntries;
   int count[MaxAtomsInCTab + 1];
-  std::uint64_t listed[MaxAtomsInCTab + 1];
   // Whether every entered bond stands in the table with room on both sides:
-  // no partner beyond the atoms read, at most ten partners an atom, and the
-  // lists hold what was entered.
+  // no partner beyond the atoms read, and at most ten partners an atom.
   std::uint64_t beyond = 0;
   int total = 0;
   bool fits = true;
   const std::uint64_t inTable = (std::uint64_t{2} << n) - 2;
   for (int i = 1; i <= n; ++i) {
-    const CTElem& a = atoms[i];
-    int k = 0;
-    std::uint64_t bits = 0;
-    while (k < MaxConnPerAtom && a.ConnTo[k + 1] != 0) bits |= std::uint64_t{1} << a.ConnTo[++k];
-    count[i] = k;
-    listed[i] = bits;
-    const std::uint64_t adj = Entered.Adj[i];
     total += Entered.Degree[i];
-    beyond |= adj & ~inTable;
-    fits = fits && Entered.Degree[i] <= MaxConnPerAtom && (bits & ~adj) == 0;
+    beyond |= Entered.Adj[i] & ~inTable;
+    fits = fits && Entered.Degree[i] <= MaxConnPerAtom;
   }
   if (fits && beyond == 0 && total == 2 * Entered.Count) {
     // Then MakeSymmetricConnections comes down to this: each atom keeps its
     // own entries and gains, after them, the atoms that list it without being
     // listed back, in ascending order, with their bond type. A bond listed on
     // both sides takes the type of the lower atom's entry on both.
-    int own[MaxAtomsInCTab + 1];
-    for (int i = 1; i <= n; ++i) own[i] = count[i];
+    const std::uint64_t* listed = Entered.Own;
+    for (int i = 1; i <= n; ++i) count[i] = Entered.OwnCount[i];
     for (int i = 1; i <= n; ++i) {
       const CTElem& e = atoms[i];
       const std::uint64_t self = std::uint64_t{1} << i;
-      for (int k = 1; k <= own[i]; ++k) {
+      for (int k = 1, own = Entered.OwnCount[i]; k <= own; ++k) {
         const int p = e.ConnTo[k];
         CTElem& q = atoms[p];
         if ((listed[p] & self) == 0) {
@@ -252,6 +243,15 @@ bool TCTabAccess::CompleteBonds(TCTab& T, const ctabio::TBondsEntered& Entered) 
   // names the atom) is the partner's slot of that atom when it has one, else
   // the one after its last entry; the bits of `listed` tell which without
   // scanning.
+  std::uint64_t listed[MaxAtomsInCTab + 1];
+  for (int i = 1; i <= n; ++i) {
+    const CTElem& a = atoms[i];
+    int k = 0;
+    std::uint64_t bits = 0;
+    while (k < MaxConnPerAtom && a.ConnTo[k + 1] != 0) bits |= std::uint64_t{1} << a.ConnTo[++k];
+    count[i] = k;
+    listed[i] = bits;
+  }
   int entries = 0;
   for (int i = 1; i <= n; ++i) {
     CTElem& e = atoms[i];

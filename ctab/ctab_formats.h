@@ -263,12 +263,15 @@ struct TBondCount {
 TBondCount CountBondEntries(const TFixedArray<CTElem, 1, MaxAtomsInCTab>& Atoms, int N);
 
 // The bonds a block reader entered, one bit per partner, so that after the
-// completion a dropped bond shows as a missing entry.
+// completion a dropped bond shows as a missing entry; and the entries each
+// atom's own list holds, those of the lines that name it first.
 struct TBondsEntered {
   static_assert(MaxAtomsInCTab < 64, "one bit per atom in a 64-bit word");
   std::uint64_t Adj[MaxAtomsInCTab + 1] = {};
   std::uint8_t Degree[MaxAtomsInCTab + 1] = {};  // bits set in Adj
-  int Count = 0;                                 // distinct bonds
+  std::uint64_t Own[MaxAtomsInCTab + 1] = {};
+  std::uint8_t OwnCount[MaxAtomsInCTab + 1] = {};  // bits set in Own
+  int Count = 0;                                   // distinct bonds
   void Add(int a, int b) {
     const std::uint64_t bit = std::uint64_t{1} << b;
     if ((Adj[a] & bit) != 0) return;
@@ -277,6 +280,11 @@ struct TBondsEntered {
     ++Degree[a];
     ++Degree[b];
     ++Count;
+  }
+  void AddOwn(int a, int b) {
+    const std::uint64_t bit = std::uint64_t{1} << b;
+    OwnCount[a] += (Own[a] & bit) == 0;
+    Own[a] |= bit;
   }
 };
 
@@ -445,6 +453,7 @@ inline bool EnterBondLine(TCTab& Tab, TBondsEntered& Entered, std::int64_t N, st
   if (Entered.Degree[a1] >= MaxConnPerAtom && !HasRoomFor(TCTabAccess::Atoms(Tab)[a1], a2))
     return false;
   Tab.EnterConn(a1, a2, v.Type);
+  if (a1 <= Tab.NAtoms()) Entered.AddOwn(a1, a2);  // stored: an atom of the table
   Entered.Add(a1, a2);
   return !v.Fault;
 }

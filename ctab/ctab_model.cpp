@@ -1,5 +1,6 @@
 // The connection table's data model: construction, clearing, notification,
 // the per-atom accessors, coordinates present and the CAS registry number.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -28,7 +29,9 @@ void TCTab::ResetContents() {
   FStrucName.clear();
   FCoordUnit = cuUnknown;
   FCASNr = 0;
-  for (CTElem& e : FAtomEntries) ClearCTElem(e);
+  // Every slot, in one pass the compiler turns into block stores.
+  static const CTElem kCleared{};
+  std::fill(FAtomEntries.begin(), FAtomEntries.end(), kCleared);
 }
 
 void TCTab::Clear() {
