@@ -31,6 +31,14 @@ std::vector<TRecord> ReadAll(TRecordSource& Source) {
   return records;
 }
 
+// Line ends in Text: LF, CRLF and a CR alone.
+std::int64_t LineEnds(const std::string& Text) {
+  std::int64_t n = 0;
+  for (std::size_t i = 0; i < Text.size(); ++i)
+    n += Text[i] == '\n' || (Text[i] == '\r' && (i + 1 == Text.size() || Text[i + 1] != '\n'));
+  return n;
+}
+
 bool OnlyLineEndsAndBlanks(const std::string& s, std::size_t from) {
   for (std::size_t i = from; i < s.size(); ++i)
     if (s[i] != ' ' && s[i] != '\t' && s[i] != '\r' && s[i] != '\n') return false;
@@ -57,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (r.Number != static_cast<std::int64_t>(k) + 1) fuzz_formats::Fail("record numbers skip");
     if (r.Offset != static_cast<std::int64_t>(joined.size()))
       fuzz_formats::Fail("record offset is not where the previous record ended");
+    if (r.Line != 1 + LineEnds(joined))
+      fuzz_formats::Fail("record line is not after the lines before it");
     joined += r.Text;
   }
   if (input.compare(0, joined.size(), joined) != 0 || !OnlyLineEndsAndBlanks(input, joined.size()))

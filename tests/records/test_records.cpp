@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <zlib.h>
+#include <algorithm>
 
 #include <cstdio>
 #include <map>
@@ -157,6 +158,11 @@ TEST(RecordSource, ReadsARealPipe) {
   EXPECT_EQ(all.size(), 4681u);
   EXPECT_EQ(Join(all), text);
   EXPECT_EQ(src.TotalBytes(), -1);
+  std::int64_t line = 1;
+  for (const TRecord& r : all) {
+    ASSERT_EQ(r.Line, line) << r.Number;
+    line += std::count(r.Text.begin(), r.Text.end(), '\n');
+  }
 }
 
 TEST(RecordSource, ReadsGzipFilesByTheirMagicBytes) {
@@ -395,6 +401,28 @@ TEST(DataItems, TagsAndValuesInFileOrder) {
   EXPECT_EQ(props[1].ID, "MELTP");
   DataItems(Molecule("no items", 2), items);
   EXPECT_TRUE(items.empty());
+}
+
+// The data part starts after the first line that begins with "M  END", and
+// only when no separator line comes before it, whatever the line ends.
+TEST(DataItems, StartAfterTheFirstMEndLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a\nM  END\n> <A>\nx\n", "A=x;"},
+      {"$$$$\nM  END\n> <A>\nx\n", ""},
+      {"name M  END\n> <B>\ny\nM  END\n> <A>\nx\n", "A=x;"},
+      {"  M  END\n> <A>\nx\n", ""},
+      {"a\rM  END\r> <A>\rx\r", "A=x;"},
+      {"a\r\nM  END\r\n> <A>\r\nx\r\n", "A=x;"},
+      {"M  ENDING\n> <A>\nx\n", "A=x;"},
+      {"a\nM  END", ""},
+  };
+  std::vector<TDataItem> items;
+  for (const auto& [text, want] : cases) {
+    DataItems(text, items);
+    std::string got;
+    for (const TDataItem& i : items) got += i.Tag + "=" + i.Value + ";";
+    EXPECT_EQ(got, want) << text;
+  }
 }
 
 }  // namespace

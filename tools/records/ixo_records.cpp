@@ -461,6 +461,71 @@ std::int64_t TRecordSource::BytesConsumed() const {
   return (FIn->Gz() ? FIn->RawBytes() : FIn->Offset()) - FBase;
 }
 
+// The common case in a few scans of memory instead of a walk line by line:
+// the record ends in a "$$$$" line that lies, with its line end, in the
+// buffer (refilled as far as needed), and it has LF line ends only. False,
+// with nothing taken, for anything else, which the walk then reads.
+bool TRecordSource::TakeWholeRecord(TRecord& R) {
+  TInput& in = *FIn;
+  std::size_t from = 0;  // where a separator line may still start
+  for (;;) {
+    const char* d = in.Data();
+    const std::size_t n = in.Avail();
+    std::size_t pending = n;  // a separator line not wholly in view starts here
+    for (std::size_t at = from; at < n;) {
+      const auto* hit = static_cast<const char*>(std::memchr(d + at, '$', n - at));
+      if (hit == nullptr) break;
+      at = static_cast<std::size_t>(hit - d);
+      if (n - at < 4) {
+        pending = at;
+        break;
+      }
+      if (std::memcmp(hit, "$$$$", 4) != 0 || (at > 0 && d[at - 1] != '\n')) {
+        ++at;
+        continue;
+      }
+      std::size_t e = at + 4;
+      while (e < n && IsBlank(d[e])) ++e;
+      if (e == n) {
+        pending = at;
+        break;
+      }
+      if (d[e] == '\r') return false;  // CR line ends: the walk
+      if (d[e] != '\n') {              // "$$$$" and more is no separator
+        at = e;
+        continue;
+      }
+      // The record: its line ends counted, and any CR found, in one pass.
+      const std::size_t size = e + 1;
+      std::int64_t lines = 0;
+      unsigned cr = 0;
+      std::size_t i = 0;
+      for (; i + 64 <= size; i += 64) {  // blocks of a fixed length, which compilers vectorize
+        unsigned lf = 0;
+        for (std::size_t k = i; k < i + 64; ++k) {
+          lf += d[k] == '\n';
+          cr |= d[k] == '\r';
+        }
+        lines += lf;
+      }
+      for (; i < size; ++i) {
+        lines += d[i] == '\n';
+        cr |= d[i] == '\r';
+      }
+      if (cr || size > MaxRecordBytes) return false;
+      R.Text.assign(d, size);
+      R.Terminated = true;
+      FLine += lines;
+      in.Advance(size);
+      return true;
+    }
+    // More bytes, unless the input has ended or the buffer is full: the walk
+    // takes such a record.
+    from = std::min(pending, n < 3 ? 0 : n - 3);
+    if (n >= MaxRecordBytes || !in.Fill() || in.Avail() == n) return false;
+  }
+}
+
 bool TRecordSource::Next(TRecord& R) {
   R.Text.clear();
   R.Oversized = false;
@@ -471,6 +536,10 @@ bool TRecordSource::Next(TRecord& R) {
     return false;
   }
   R.Line = FLine;
+  if (TakeWholeRecord(R)) {
+    R.Number = ++FNumber;
+    return true;
+  }
   bool sep = false, any = false;
   while (TakeLine(*FIn, &R.Text, R.Oversized, sep)) {
     any = true;
@@ -650,8 +719,23 @@ void DataItems(std::string_view Record, std::vector<TDataItem>& Items) {
   Items.clear();
   TLines lines(Record);
   std::string_view line;
-  // The data part follows "M  END"; a record without one has none.
+  // The data part follows "M  END"; a record without one has none. Where
+  // no "$$$$" comes before it, the first line that starts with it is found
+  // with a search rather than line by line.
   bool inData = false;
+  const std::size_t end = Record.find("M  END");
+  if (end != std::string_view::npos &&
+      Record.substr(0, end).find("$$$$") == std::string_view::npos) {
+    std::size_t at = end;
+    while (at != std::string_view::npos && at > 0 && Record[at - 1] != '\n' &&
+           Record[at - 1] != '\r')
+      at = Record.find("M  END", at + 1);
+    if (at != std::string_view::npos) {
+      lines = TLines(Record.substr(at));
+      lines.Next(line);
+      inData = true;
+    }
+  }
   while (!inData && lines.Next(line)) {
     if (IsSeparator(line)) return;
     inData = line.compare(0, 6, "M  END") == 0;

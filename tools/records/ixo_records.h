@@ -93,6 +93,7 @@ class TRecordSource {
   class TInput;
   void Open(int Fd, bool Own);
   bool SkipToRangeStart(std::int64_t LineStart);
+  bool TakeWholeRecord(TRecord& R);
 
   std::string FName;
   std::unique_ptr<TInput> FIn;
