@@ -461,57 +461,71 @@ std::int64_t TRecordSource::BytesConsumed() const {
   return (FIn->Gz() ? FIn->RawBytes() : FIn->Offset()) - FBase;
 }
 
+namespace {
+
+// The line ends (LF) of n bytes, and whether a CR is among them, in blocks
+// of a fixed length, which compilers vectorize.
+std::int64_t CountLineFeeds(const char* d, std::size_t n, bool& Cr) {
+  std::int64_t lines = 0;
+  unsigned cr = 0;
+  std::size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    unsigned lf = 0;
+    for (std::size_t k = i; k < i + 64; ++k) {
+      lf += d[k] == '\n';
+      cr |= d[k] == '\r';
+    }
+    lines += lf;
+  }
+  for (; i < n; ++i) {
+    lines += d[i] == '\n';
+    cr |= d[i] == '\r';
+  }
+  Cr = cr != 0;
+  return lines;
+}
+
+}  // namespace
+
 // The common case in a few scans of memory instead of a walk line by line:
 // the record ends in a "$$$$" line that lies, with its line end, in the
 // buffer (refilled as far as needed), and it has LF line ends only. False,
-// with nothing taken, for anything else, which the walk then reads.
+// with nothing taken, for anything else, which the walk then reads; once a
+// CR turns up, the walk reads the rest of the input.
 bool TRecordSource::TakeWholeRecord(TRecord& R) {
+  if (!FLfOnly) return false;
   TInput& in = *FIn;
   std::size_t from = 0;  // where a separator line may still start
   for (;;) {
     const char* d = in.Data();
     const std::size_t n = in.Avail();
-    std::size_t pending = n;  // a separator line not wholly in view starts here
+    std::size_t pending = n;  // a line start whose line end is not in view
     for (std::size_t at = from; at < n;) {
       const auto* hit = static_cast<const char*>(std::memchr(d + at, '$', n - at));
       if (hit == nullptr) break;
       at = static_cast<std::size_t>(hit - d);
-      if (n - at < 4) {
-        pending = at;
-        break;
-      }
-      if (std::memcmp(hit, "$$$$", 4) != 0 || (at > 0 && d[at - 1] != '\n')) {
+      if (at > 0 && d[at - 1] != '\n') {  // not at a line start
+        FLfOnly = d[at - 1] != '\r';
+        if (!FLfOnly) return false;
         ++at;
         continue;
       }
-      std::size_t e = at + 4;
-      while (e < n && IsBlank(d[e])) ++e;
-      if (e == n) {
+      const auto* lf = static_cast<const char*>(std::memchr(hit, '\n', n - at));
+      if (lf == nullptr) {
         pending = at;
         break;
       }
-      if (d[e] == '\r') return false;  // CR line ends: the walk
-      if (d[e] != '\n') {              // "$$$$" and more is no separator
-        at = e;
+      const std::string_view line(hit, static_cast<std::size_t>(lf - hit));
+      at = static_cast<std::size_t>(lf - d);
+      if (!IsSeparator(line)) {
+        FLfOnly = line.back() != '\r';
+        if (!FLfOnly) return false;
         continue;
       }
-      // The record: its line ends counted, and any CR found, in one pass.
-      const std::size_t size = e + 1;
-      std::int64_t lines = 0;
-      unsigned cr = 0;
-      std::size_t i = 0;
-      for (; i + 64 <= size; i += 64) {  // blocks of a fixed length, which compilers vectorize
-        unsigned lf = 0;
-        for (std::size_t k = i; k < i + 64; ++k) {
-          lf += d[k] == '\n';
-          cr |= d[k] == '\r';
-        }
-        lines += lf;
-      }
-      for (; i < size; ++i) {
-        lines += d[i] == '\n';
-        cr |= d[i] == '\r';
-      }
+      const std::size_t size = at + 1;
+      bool cr = false;
+      const std::int64_t lines = CountLineFeeds(d, size, cr);
+      FLfOnly = !cr;
       if (cr || size > MaxRecordBytes) return false;
       R.Text.assign(d, size);
       R.Terminated = true;
@@ -521,7 +535,7 @@ bool TRecordSource::TakeWholeRecord(TRecord& R) {
     }
     // More bytes, unless the input has ended or the buffer is full: the walk
     // takes such a record.
-    from = std::min(pending, n < 3 ? 0 : n - 3);
+    from = pending;
     if (n >= MaxRecordBytes || !in.Fill() || in.Avail() == n) return false;
   }
 }

@@ -104,6 +104,7 @@ class TRecordSource {
   std::int64_t FSize = 0;  // and its size
   std::int64_t FNumber = 0, FLine = 1;
   bool FDone = false;
+  bool FLfOnly = true;  // no CR seen yet: whole records may be taken at once
 };
 
 // What was wrong with a record. The first two are records the table cannot
