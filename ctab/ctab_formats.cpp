@@ -201,6 +201,11 @@ bool TCTabAccess::CompleteBonds(TCTab& T, const ctabio::TBondsEntered& Entered) 
   const int n = T.FNumValidAtoms;
   auto& atoms = T.FAtomEntries;
   int count[MaxAtomsInCTab + 1];
+  std::uint64_t listed[MaxAtomsInCTab + 1];
+  for (int i = 1; i <= n; ++i) {
+    count[i] = Entered.OwnCount[i];
+    listed[i] = Entered.Own[i];
+  }
   // Whether every entered bond stands in the table with room on both sides:
   // no partner beyond the atoms read, and at most ten partners an atom.
   std::uint64_t beyond = 0;
@@ -217,8 +222,6 @@ bool TCTabAccess::CompleteBonds(TCTab& T, const ctabio::TBondsEntered& Entered) 
     // own entries and gains, after them, the atoms that list it without being
     // listed back, in ascending order, with their bond type. A bond listed on
     // both sides takes the type of the lower atom's entry on both.
-    const std::uint64_t* listed = Entered.Own;
-    for (int i = 1; i <= n; ++i) count[i] = Entered.OwnCount[i];
     for (int i = 1; i <= n; ++i) {
       const CTElem& e = atoms[i];
       const std::uint64_t self = std::uint64_t{1} << i;
@@ -243,15 +246,6 @@ bool TCTabAccess::CompleteBonds(TCTab& T, const ctabio::TBondsEntered& Entered) 
   // names the atom) is the partner's slot of that atom when it has one, else
   // the one after its last entry; the bits of `listed` tell which without
   // scanning.
-  std::uint64_t listed[MaxAtomsInCTab + 1];
-  for (int i = 1; i <= n; ++i) {
-    const CTElem& a = atoms[i];
-    int k = 0;
-    std::uint64_t bits = 0;
-    while (k < MaxConnPerAtom && a.ConnTo[k + 1] != 0) bits |= std::uint64_t{1} << a.ConnTo[++k];
-    count[i] = k;
-    listed[i] = bits;
-  }
   int entries = 0;
   for (int i = 1; i <= n; ++i) {
     CTElem& e = atoms[i];
