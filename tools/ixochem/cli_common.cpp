@@ -343,15 +343,8 @@ class TReadBack {
     if (FFd < 0) FFd = ::open(FPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (FFd < 0) throw records::TSourceError(FPath + ": " + std::strerror(errno));
     FBuffer.resize(static_cast<std::size_t>(hi - lo));
-    std::size_t got = 0;
-    while (got < FBuffer.size()) {
-      const ssize_t n = ::pread(FFd, FBuffer.data() + got, FBuffer.size() - got,
-                                static_cast<off_t>(lo + static_cast<std::int64_t>(got)));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) throw records::TSourceError(FPath + ": " + std::strerror(errno));
-      if (n == 0) throw records::TSourceError(FPath + ": the file became shorter while read");
-      got += static_cast<std::size_t>(n);
-    }
+    if (records::ReadAt(FFd, FBuffer.data(), FBuffer.size(), lo, FPath) < FBuffer.size())
+      throw records::TSourceError(FPath + ": the file became shorter while read");
     for (std::size_t i = 0; i < Count; ++i) {
       TItem& it = Items[i];
       if (it.FileBytes > 0)

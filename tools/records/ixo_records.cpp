@@ -279,6 +279,20 @@ class TRecordSource::TInput {
 
 // ---------------------------------------------------------------------------
 
+std::size_t ReadAt(int Fd, char* Dst, std::size_t n, std::int64_t Offset, const std::string& Name) {
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(Fd, Dst + got, n - got, Offset + static_cast<std::int64_t>(got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      throw TSourceError(Name + ": " + ErrnoText());
+    }
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return got;
+}
+
 namespace {
 
 int OpenFile(const std::string& Path) {
@@ -296,21 +310,6 @@ std::int64_t RegularFileSize(int Fd) {
   struct stat st;
   if (::fstat(Fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
   return st.st_size;
-}
-
-// Whole reads at an offset of a plain file.
-std::size_t ReadAt(int Fd, char* Dst, std::size_t n, std::int64_t Offset, const std::string& Name) {
-  std::size_t got = 0;
-  while (got < n) {
-    const ssize_t r = ::pread(Fd, Dst + got, n - got, Offset + static_cast<std::int64_t>(got));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      throw TSourceError(Name + ": " + ErrnoText());
-    }
-    if (r == 0) break;
-    got += static_cast<std::size_t>(r);
-  }
-  return got;
 }
 
 // The offset where the line holding the byte at Pos starts.

@@ -36,6 +36,10 @@ class TSourceError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Up to n bytes of an open plain file at Offset, into Dst; fewer only at its
+// end. Throws TSourceError, naming Name, when reading fails.
+std::size_t ReadAt(int Fd, char* Dst, std::size_t n, std::int64_t Offset, const std::string& Name);
+
 // One record of an input.
 struct TRecord {
   std::string Text;         // its bytes (invariant 1); cut at MaxRecordBytes
