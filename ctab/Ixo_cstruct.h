@@ -377,6 +377,18 @@ class TCTab : public TComponent {
   // two atoms, a coordinate that is not a finite number, or a result beyond
   // the range of the coordinates. No notification.
   void RotateWithPCA();
+  // Scales the drawing for export: the centre of the atoms (their mean x, y
+  // and z) moves to the origin and every coordinate is multiplied by one
+  // factor, so that the median length of the bonds (in x, y and z, each bond
+  // counted once) becomes Length; 1.5 is the usual drawing scale of
+  // molfiles. The readers fit coordinates into 0..32767, which other
+  // programs would take for Angstroms; a host copies the table, scales the
+  // copy and writes it. Axes keep their direction (y is not turned over).
+  // Left unchanged, with false: a table without bonds between its atoms,
+  // a median bond of length 0 (all atoms on one point), a Length that is not
+  // a positive finite number, a coordinate that is not finite, or a result
+  // beyond the range of the coordinates. No notification.
+  bool ScaleToBondLength(double Length);
 
   // ---------------------------------------------------------------------
   // Ring perception. None of these calls Changed. The searches use AtFlag

@@ -2,6 +2,7 @@
 // extents and mean bond length the display fits a molecule by, the atom
 // nearest to a point or inside a box, and the rotation onto the principal
 // axes. Nothing here converts units or notifies listeners.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -148,6 +149,49 @@ void TCTab::RotateWithPCA() {
       turned[j][i] = static_cast<float>(v);
     }
   for (int j = 1; j <= n; ++j) FAtomEntries[j].Coords = turned[j];
+}
+
+bool TCTab::ScaleToBondLength(double Length) {
+  if (!(Length > 0.0) || !(Length <= DBL_MAX)) return false;
+  const int n = FNumValidAtoms;
+  // Each bond once, from its lower atom; at most ten bonds on each atom.
+  double lengths[MaxAtomsInCTab * MaxConnPerAtom / 2 + 1];
+  int count = 0;
+  for (int i = 1; i <= n; ++i) {
+    const CTElem& a = FAtomEntries[i];
+    for (int k = 1; k <= MaxConnPerAtom; ++k) {
+      const int p = a.ConnTo[k];
+      // A one-sided entry of an unfinished table may come from either end;
+      // the lower one counts it, as a completed table lists it there.
+      if (p <= i || p > n) continue;
+      double sq = 0.0;
+      for (int d = 1; d <= 3; ++d) {
+        const double dd = static_cast<double>(a.Coords[d]) - FAtomEntries[p].Coords[d];
+        sq += dd * dd;
+      }
+      if (count < static_cast<int>(sizeof lengths / sizeof lengths[0]))
+        lengths[count++] = std::sqrt(sq);
+    }
+  }
+  if (count == 0) return false;
+  std::sort(lengths, lengths + count);
+  const double median =
+      count % 2 == 1 ? lengths[count / 2] : (lengths[count / 2 - 1] + lengths[count / 2]) / 2.0;
+  if (!(median > 0.0) || !(median <= DBL_MAX)) return false;  // all on one point, or NaN
+  const double factor = Length / median;
+  double centre[4] = {0.0, 0.0, 0.0, 0.0};
+  CalcMolCenter(centre[1], centre[2], centre[3]);
+  // All new coordinates first: a result that a coordinate cannot hold leaves
+  // the table as it was rather than half scaled.
+  TFixedArray<TFixedArray<float, 1, 3>, 1, MaxAtomsInCTab> scaled{};
+  for (int j = 1; j <= n; ++j)
+    for (int d = 1; d <= 3; ++d) {
+      const double v = (FAtomEntries[j].Coords[d] - centre[d]) * factor;
+      if (!(std::fabs(v) <= FLT_MAX)) return false;
+      scaled[j][d] = static_cast<float>(v);
+    }
+  for (int j = 1; j <= n; ++j) FAtomEntries[j].Coords = scaled[j];
+  return true;
 }
 
 }  // namespace ixo

@@ -2,6 +2,9 @@
 // its counts line and the charges of its "M  CHG" lines, and comes back
 // unchanged through the molfile writer; and every table the readers build
 // from it stays exactly as it was.
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -185,6 +188,79 @@ TEST(Corpus, TablesOfEveryReaderStayExactlyAsTheyWere) {
   }
   EXPECT_EQ(file.Value(), stream.Value());
   EXPECT_EQ(file.Value(), kCorpusDigest) << std::hex << file.Value();
+}
+
+// Scaled for export and written, each molecule of the corpus has a median
+// bond of 1.5 in the written file, and reads back as the same drawing.
+TEST(Corpus, ScaledMoleculesWriteAtTheDrawingScaleAndReadBackAlike) {
+  const std::string text = CorpusText();
+  ASSERT_FALSE(text.empty()) << "corpus missing";
+  TTextFile f;
+  f.OpenText(text);
+  TCTab tab;
+  TProps props;
+  int scaled = 0, failures = 0;
+  while (!f.Eof()) {
+    if (!tab.ReadFromMDLSDFile(f, props)) continue;
+    TCTab copy;
+    copy.CopyFrom(tab);
+    if (!copy.ScaleToBondLength(1.5)) {
+      // Only a molecule without bonds, or drawn on one point, stays as it is.
+      bool bonds = false, spread = false;
+      for (int i = 1; i <= tab.NAtoms(); ++i) {
+        bonds = bonds || tab.GetNBonds(i) > 0;
+        for (int d = 1; d <= 3; ++d) spread = spread || tab.GetCoords(i, d) != tab.GetCoords(1, d);
+      }
+      if (bonds && spread && ++failures <= 5) ADD_FAILURE() << tab.StrucName() << ": not scaled";
+      continue;
+    }
+    ++scaled;
+    TTextFile out;
+    out.OpenWriteText();
+    copy.WriteToMDLMolFile(out, "", "ixochem", 0, "");
+    const std::string mol = out.Text();
+    // The coordinates as written: the atom lines follow the counts line.
+    std::vector<std::array<double, 3>> xyz;
+    std::size_t p = 0;
+    for (int line = 1; p < mol.size() && line <= 4 + tab.NAtoms(); ++line) {
+      const std::size_t q = mol.find('\n', p);
+      if (line > 4)
+        xyz.push_back({std::stod(mol.substr(p, 10)), std::stod(mol.substr(p + 10, 10)),
+                       std::stod(mol.substr(p + 20, 10))});
+      p = q + 1;
+    }
+    std::vector<double> lengths;
+    for (int i = 1; i <= tab.NAtoms(); ++i)
+      for (int k = 1; k <= tab.GetNBonds(i); ++k) {
+        const int j = tab.GetConnTo(i, k);
+        if (j < i) continue;
+        double sq = 0;
+        for (int d = 0; d < 3; ++d)
+          sq += (xyz[i - 1][d] - xyz[j - 1][d]) * (xyz[i - 1][d] - xyz[j - 1][d]);
+        lengths.push_back(std::sqrt(sq));
+      }
+    std::sort(lengths.begin(), lengths.end());
+    const std::size_t m = lengths.size();
+    const double median = m % 2 ? lengths[m / 2] : (lengths[m / 2 - 1] + lengths[m / 2]) / 2;
+    TCTab back;
+    TTextFile in;
+    in.OpenText(mol);
+    const bool read = back.ReadFromMDLMolFile(in);
+    const int flags = back.CompareWith(tab) & ~0x0E00;
+    // The refit of the reader may round each coordinate the other way, and
+    // the four written decimals move the extremes the fit scales by a
+    // little: a few units of the 32767 at most.
+    float worst = 0;
+    for (int i = 1; i <= tab.NAtoms(); ++i)
+      for (int d = 1; d <= 3; ++d)
+        worst = std::max(worst, std::fabs(back.GetCoords(i, d) - tab.GetCoords(i, d)));
+    if ((std::fabs(median - 1.5) > 2e-4 || !read || flags != 0 || worst > 5.0f) && ++failures <= 5)
+      ADD_FAILURE() << tab.StrucName() << ": median " << median << ", read " << read
+                    << ", differences " << flags << ", coordinates off by " << worst << "\n"
+                    << mol;
+  }
+  EXPECT_GT(scaled, 4000);
+  EXPECT_EQ(failures, 0);
 }
 
 }  // namespace

@@ -277,3 +277,61 @@ TEST(CTabGeometry, RotateWithPCALeavesWhatItCannotTurn) {
 }
 
 }  // namespace
+
+TEST(CTabGeometry, ScaleToBondLengthMakesTheMedianBondTheGivenLength) {
+  // Bonds of 100, 200 and 300 along a bent chain: the median is 200.
+  TCTab tab;
+  BuildAt(tab, {{100, 100, 0}, {200, 100, 0}, {200, 300, 0}, {500, 300, 0}},
+          {{1, 2, 1}, {2, 3, 2}, {3, 4, 1}});
+  int calls = 0;
+  tab.SetOnChange([&](ixo::TObject*) { ++calls; });
+  ASSERT_TRUE(tab.ScaleToBondLength(1.5));
+  EXPECT_EQ(calls, 0);
+  // Centre (250, 200) to the origin, factor 1.5 / 200; y keeps its sense.
+  const double expect[4][2] = {{-1.125, -0.75}, {-0.375, -0.75}, {-0.375, 0.75}, {1.875, 0.75}};
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_FLOAT_EQ(tab.GetCoords(i, 1), static_cast<float>(expect[i - 1][0])) << i;
+    EXPECT_FLOAT_EQ(tab.GetCoords(i, 2), static_cast<float>(expect[i - 1][1])) << i;
+    EXPECT_EQ(tab.GetCoords(i, 3), 0.0f) << i;
+  }
+  EXPECT_EQ(tab.CheckConnect(2, 3), 2);  // only coordinates change
+  // An even number of bonds takes the mean of the middle two, in x, y and z.
+  BuildAt(tab, {{0, 0, 0}, {0, 0, 2}, {0, 4, 2}, {8, 4, 2}, {8, 4, 18}},
+          {{1, 2, 1}, {2, 3, 1}, {3, 4, 1}, {4, 5, 1}});
+  ASSERT_TRUE(tab.ScaleToBondLength(6.0));
+  EXPECT_FLOAT_EQ(tab.GetCoords(5, 3) - tab.GetCoords(4, 3), 16.0f);
+}
+
+TEST(CTabGeometry, ScaleToBondLengthLeavesWhatItCannotScale) {
+  const float fnan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::initializer_list<Point> atoms;
+    std::initializer_list<BondSpec> bonds;
+    double length;
+    float bad;  // written to x of atom 1 when not 0
+  };
+  const Case cases[] = {
+      {"empty table", {}, {}, 1.5, 0},
+      {"no bonds", {{1, 2, 0}, {5, 7, 0}}, {}, 1.5, 0},
+      {"all atoms on one point", {{3, 3, 3}, {3, 3, 3}, {3, 3, 3}}, {{1, 2, 1}, {2, 3, 1}}, 1.5, 0},
+      {"length 0", {{1, 2, 0}, {5, 7, 0}}, {{1, 2, 1}}, 0.0, 0},
+      {"negative length", {{1, 2, 0}, {5, 7, 0}}, {{1, 2, 1}}, -1.5, 0},
+      {"length not a number", {{1, 2, 0}, {5, 7, 0}}, {{1, 2, 1}}, NaN, 0},
+      {"a coordinate not a number", {{1, 2, 0}, {5, 7, 0}, {9, 9, 0}}, {{2, 3, 1}}, 1.5, fnan},
+      {"result beyond a float", {{0, 0, 0}, {1e-30, 0, 0}, {3e38, 0, 0}}, {{1, 2, 1}}, 1e10, 0},
+  };
+  for (const Case& c : cases) {
+    TCTab tab;
+    BuildAt(tab, c.atoms, c.bonds);
+    if (c.bad != 0) tab.SetCoords(1, 1, c.bad);
+    TCTab before;
+    before.CopyFrom(tab);
+    EXPECT_FALSE(tab.ScaleToBondLength(c.length)) << c.what;
+    for (int i = 1; i <= tab.NAtoms(); ++i)
+      for (int d = 1; d <= 3; ++d) {
+        const float a = tab.GetCoords(i, d), b = before.GetCoords(i, d);
+        EXPECT_TRUE(a == b || (a != a && b != b)) << c.what << " atom " << i;
+      }
+  }
+}
