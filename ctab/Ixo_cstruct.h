@@ -25,6 +25,8 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Ixo_cdata.h"
 #include "Ixo_classes.h"
@@ -39,6 +41,15 @@ constexpr int MaxConnPerAtom = 10;  // bond slots 1..10 of one atom
 constexpr int MaxRingsInList = 100;
 constexpr int MaxRingSize = 64;
 constexpr int MaxSDProps = 20;  // numeric data items kept per SD record
+
+// Bond types as the bond lists (TypConn) and the MDL bond lines hold them;
+// btNone marks an empty slot.
+enum TBondType : std::uint8_t { btNone, btSingle, btDouble, btTriple, btAromatic };
+constexpr int MaxBondType = btAromatic;
+
+// The charges an MDL "M  CHG" line holds.
+constexpr int MDLChargeMin = -15;
+constexpr int MDLChargeMax = 15;
 
 // Partners or bond types of one atom, slots 1..10.
 using BondListType = TFixedArray<std::uint8_t, 1, MaxConnPerAtom>;
@@ -130,6 +141,82 @@ using TProps = TFixedArray<TPropRec, 1, MaxSDProps>;
 // compared with them.
 extern const char* const SDPropTags[MaxSDProps];
 
+// Why the SD reader refused a record (or threw). The table cannot hold a
+// record of sfTooManyAtoms or sfTooManyBonds; every other kind is a fault
+// of the record.
+enum TSDFailure : std::uint8_t {
+  sfNone,             // read; the result was true
+  sfEmpty,            // nothing but blank lines up to the separator or the end
+  sfTruncatedHeader,  // the record ends before its counts line
+  sfNoAtoms,          // an atom count below 1
+  sfTooManyAtoms,     // an atom count above 63
+  sfTruncatedBlock,   // the record ends before its atom and bond lines
+  sfNotANumber,       // a word where a number belongs: the reader threw
+  sfBondType,         // a bond type outside 1 to 4 (stored as single)
+  sfBondAtom,         // a bond naming an atom above the atom count (left out)
+  sfTooManyBonds      // an atom with more than ten bonds (the bond is dropped)
+};
+
+// What one call of the SD reader found, beyond its result. Line numbers
+// count as the text file counts them (TTextFile::LineNumber): a caller that
+// opened one record on its own adds the line where that record starts, less
+// one. The report is filled before the reader throws EInOutError, so a
+// caller that catches it reads the reason here.
+struct TSDReadReport {
+  // The first thing that made the result false; for a record that threw,
+  // sfNotANumber, whatever came before it.
+  TSDFailure Failure = sfNone;
+  std::int64_t Line = 0;  // the line the failure is in; 0 for sfNone
+  // The offending text: the word that is no number, the bond line, the
+  // counts line, the line where the record ended early.
+  std::string Text;
+  // The number it is about: the atom count (sfNoAtoms, sfTooManyAtoms),
+  // the bond type (sfBondType), the atom (sfBondAtom, sfTooManyBonds).
+  std::int64_t Value = 0;
+  // sfTruncatedBlock: atom and bond lines read, and promised by the counts
+  // line; sfBondAtom: Promised is the atom count.
+  std::int64_t Read = 0, Promised = 0;
+  // Where the data part starts: the first line after the molecule (after
+  // its properties block, or after the counts line of a record whose atom
+  // count was refused), by line number and by byte offset (TTextFile::
+  // Position: the offset in an in-memory text). 0 and -1 when the record
+  // ended before it.
+  std::int64_t DataLine = 0;
+  std::int64_t DataOffset = -1;
+  // Bond lines whose stereo field (the fourth number) is not 0; the table
+  // keeps no stereo flags.
+  std::int32_t StereoBonds = 0;
+  // True for the kinds the table cannot hold, which hosts skip rather than
+  // report as broken.
+  bool TableCannotHold() const { return Failure == sfTooManyAtoms || Failure == sfTooManyBonds; }
+};
+
+// The reason of a report as text: "more than 63 atoms (70)", "atom 3 has
+// more than 10 bonds", "bond type 9 outside 1 to 4", "a number expected,
+// found \"x\"", "empty record", ...; empty for sfNone.
+std::string SDReadFailureText(const TSDReadReport& Report);
+
+// One data item of an SD record: the tag of its header line (a line "> <TAG>",
+// with any blanks between ">" and "<" and anything after the closing ">") and
+// its value lines joined by "\n". The value ends at a blank line, the next
+// header or "$$$$".
+struct TSDDataItem {
+  std::string Tag;
+  std::string Value;
+};
+
+// Every data item of one SD record's text from byte DataStart on (the
+// report's DataOffset for the record read from that text; a negative or
+// too large start lists nothing). Lines before the first header are passed
+// over. Line ends LF, CRLF and CR. Items replaces what Items held.
+void SDDataItems(std::string_view Record, std::int64_t DataStart, std::vector<TSDDataItem>& Items);
+// The same for a host that has only the text: the data part starts where the
+// SD reader starts it, after the molecule's atom and bond lines and its
+// properties block, also for a record the reader refuses or throws on.
+void SDDataItems(std::string_view Record, std::vector<TSDDataItem>& Items);
+// The name line of a record: its first line without the line end.
+std::string_view SDRecordName(std::string_view Record);
+
 // ---------------------------------------------------------------------------
 // Structure search and classification: search modes and functional groups
 // ---------------------------------------------------------------------------
@@ -176,6 +263,12 @@ constexpr int FrgTypeCount = 29;
 // central element, then per neighbour its bond character ("1", "2", "3",
 // "4" for aromatic) and its element; "ERROR" for a negative code.
 std::string FragmentStr(std::int32_t Code);
+// The enumerator's own name of a group ("NSglBnd", "COOH", "AroCl", ...);
+// empty for a value outside the enumeration.
+const char* FrgTypeName(FrgType Group);
+// The functional groups are those from here on; the values before it count
+// bond classes, branches and halogens.
+constexpr FrgType FirstFunctionalGroup = COOH;
 
 class TCTab : public TComponent {
  public:
@@ -513,6 +606,10 @@ class TCTab : public TComponent {
   // lines ends an empty record: false, table unchanged. Fires OnChange at
   // the end.
   bool ReadFromMDLSDFile(TTextFile& F, TProps& Props);
+  // The same read, telling in Report why a record was refused, where its
+  // data part starts and how many bond lines carry a stereo flag (see
+  // TSDReadReport). Report is filled before an EInOutError is thrown.
+  bool ReadFromMDLSDFile(TTextFile& F, TProps& Props, TSDReadReport& Report);
   // Clear-text tables. The section starts after "/CONTAB " or "/CTABG " (a
   // slash, the word and one blank); text before it is skipped. CONTAB body:
   //   L N                     line count of the body and atom count

@@ -167,7 +167,7 @@ void TPropsApplier::Apply(std::string_view Line) {
     std::int32_t a = 0, v = 0;
     if (wa.empty() || wv.empty() || !WordToInt(wa, a) || !WordToInt(wv, v)) return;
     if (a < 1 || a > FN) return;
-    if (chg ? (v < -15 || v > 15) : (v < 1 || v > 255)) return;
+    if (chg ? (v < MDLChargeMin || v > MDLChargeMax) : (v < 1 || v > 255)) return;
     atom[k] = a;
     value[k] = v;
   }

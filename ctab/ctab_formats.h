@@ -424,7 +424,8 @@ inline TBondVerdict JudgeBond(TBondSource Source, std::int64_t AtIx, std::int64_
                               std::int64_t Type, std::int64_t N) {
   TBondVerdict v;
   if (Source == bsListSlot && Partner == 0) return v;
-  v.Type = static_cast<std::uint8_t>(Type >= 1 && Type <= 4 ? Type : 1);
+  v.Type = static_cast<std::uint8_t>(
+      Type >= btSingle && Type <= MaxBondType ? Type : std::int64_t{btSingle});
   v.Fault = v.Type != Type;
   const bool said = Source == bsListSlot;  // a list names every partner on purpose
   if (AtIx < 1 || Partner < 1) {

@@ -56,7 +56,7 @@ bool HasOxoNbr(const TView& v, int a) { return CountNbrs(v, a, v.Deg(a), kO, 2) 
 
 bool HasAromaticBond(const TView& v, int a) {
   for (int k = 1; k <= v.Deg(a); ++k)
-    if (v.Bond(a, k) == 4) return true;
+    if (v.Bond(a, k) == btAromatic) return true;
   return false;
 }
 
@@ -82,7 +82,7 @@ bool CarboxylCarbon(const TView& v, int a, TTest Test) {
   if (v.El(a) != kC || v.Deg(a) != 3 || CountNbrs(v, a, 3, kO, 2) == 0) return false;
   for (int k = 1; k <= 3; ++k) {
     const int o = v.Nbr(a, k);
-    if (v.El(o) == kO && v.Bond(a, k) == 1 && Test(v.Deg(o))) return true;
+    if (v.El(o) == kO && v.Bond(a, k) == btSingle && Test(v.Deg(o))) return true;
   }
   return false;
 }
@@ -105,7 +105,7 @@ bool AromaticHalogen(const TView& v, int a, int El) {
 
 // A nitrogen with one neighbour whose bond has a type below triple.
 bool TerminalNitrogen(const TView& v, int a) {
-  return v.El(a) == kN && v.Deg(a) == 1 && v.Bond(a, 1) < 3;
+  return v.El(a) == kN && v.Deg(a) == 1 && v.Bond(a, 1) < btTriple;
 }
 
 // A chlorine, bromine or iodine among the neighbours (fluorine does not count).
@@ -143,9 +143,9 @@ int AtomRule(const TView& v, FrgType g, int a) {
     case AroBr:
       return AromaticHalogen(v, a, kBr);
     case AnyOH:
-      return el == kO && deg == 1 && v.Bond(a, 1) == 1;
+      return el == kO && deg == 1 && v.Bond(a, 1) == btSingle;
     case PhOH:
-      return el == kO && deg == 1 && v.Bond(a, 1) == 1 && v.El(v.Nbr(a, 1)) == kC &&
+      return el == kO && deg == 1 && v.Bond(a, 1) == btSingle && v.El(v.Nbr(a, 1)) == kC &&
              HasAromaticBond(v, v.Nbr(a, 1));
     case NH2:
       return AmineNitrogen(v, a, 1);
@@ -162,7 +162,8 @@ int AtomRule(const TView& v, FrgType g, int a) {
       return el == kC && deg == 3 && CountNbrs(v, a, 3, kO, 2) == 1 &&
              CountNbrs(v, a, 3, kN, 1) == 1;
     case CHO:
-      return el == kC && deg <= 2 && !(v.Bond(a, 1) == 2 && v.Bond(a, 2) == 2) && HasOxoNbr(v, a);
+      return el == kC && deg <= 2 && !(v.Bond(a, 1) == btDouble && v.Bond(a, 2) == btDouble) &&
+             HasOxoNbr(v, a);
     case COX:
       return el == kC && deg <= 3 && HasOxoNbr(v, a) && HasHeavyHalogenNbr(v, a);
     case AnySO:
@@ -178,8 +179,8 @@ int AtomRule(const TView& v, FrgType g, int a) {
       // Each end of the nitrogen may carry a terminal nitrogen: the bond on
       // one side is checked together with the neighbour on the other.
       if (el != kN || deg != 2) return 0;
-      return (v.Bond(a, 1) == 1 && TerminalNitrogen(v, v.Nbr(a, 2))) +
-             (v.Bond(a, 2) == 1 && TerminalNitrogen(v, v.Nbr(a, 1)));
+      return (v.Bond(a, 1) == btSingle && TerminalNitrogen(v, v.Nbr(a, 2))) +
+             (v.Bond(a, 2) == btSingle && TerminalNitrogen(v, v.Nbr(a, 1)));
     default:
       return 0;
   }
@@ -231,19 +232,19 @@ std::int32_t TCTab::FragmentCount(FrgType FrgCode) const {
   const TView v(FAtomEntries, FNumValidAtoms);
   switch (FrgCode) {
     case NSglBnd:
-      return PairCount(v, 1, false);
+      return PairCount(v, btSingle, false);
     case NCCSgl:
-      return PairCount(v, 1, true);
+      return PairCount(v, btSingle, true);
     case NDblBnd:
-      return PairCount(v, 2, false);
+      return PairCount(v, btDouble, false);
     case NCCDbl:
-      return PairCount(v, 2, true);
+      return PairCount(v, btDouble, true);
     case NTrplBnd:
-      return PairCount(v, 3, false);
+      return PairCount(v, btTriple, false);
     case NCCTrpl:
-      return PairCount(v, 3, true);
+      return PairCount(v, btTriple, true);
     case NAroBnd:
-      return PairCount(v, 4, false);
+      return PairCount(v, btAromatic, false);
     default:
       break;
   }
@@ -279,6 +280,16 @@ std::int32_t TCTab::FragmentCode(std::int32_t AtIx, std::int32_t& NOuterBonds) c
   std::int32_t code = central;
   for (int b = 1; b <= nb.N; ++b) code += values[b] << (6 * b - 2);
   return code;
+}
+
+const char* FrgTypeName(FrgType Group) {
+  static const char* const names[FrgTypeCount] = {
+      "NSglBnd", "NCCSgl", "NDblBnd", "NCCDbl", "NTrplBnd", "NCCTrpl", "NAroBnd", "NBranch",
+      "XCnt",    "COOH",   "COO",     "NO2",    "AnyCO",    "AroCl",   "AroBr",   "AnyOH",
+      "PhOH",    "NH2",    "NHR",     "NR2",    "NCON",     "CN",      "CONR2",   "CHO",
+      "COX",     "AnySO",  "OCH3",    "NO",     "NNH2"};
+  const int g = static_cast<int>(Group);
+  return g >= 0 && g < FrgTypeCount ? names[g] : "";
 }
 
 std::string FragmentStr(std::int32_t Code) {

@@ -1,8 +1,10 @@
 // SD file reader: one record (molfile, data items, "$$$$") per call, read in
 // the steps a record is made of: header, atom block, bond block, properties
 // block and data items.
+#include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Ixo_cstruct.h"
 #include "Ixo_textfile.h"
@@ -78,10 +80,41 @@ class TLineCopy {
   std::string_view FView;
 };
 
+// True when the stereo field of a bond line, its fourth number, starting at
+// Line[From], is a number other than 0.
+inline bool HasStereoFlag(std::string_view Line, std::size_t From) {
+  // The column layout's "  0" settles nearly every line at once.
+  if (Line.size() >= From + 3 && Line[From] == ' ' && Line[From + 1] == ' ' &&
+      Line[From + 2] == '0' && (Line.size() == From + 3 || Line[From + 3] == ' '))
+    return false;
+  if (From > Line.size()) return false;
+  TWordReader r(Line.substr(From));
+  std::int32_t v = 0;
+  return WordToInt(r.Next(), v) && v != 0;
+}
+
+inline bool IsAtomOf(std::int32_t AtIx, std::int64_t N) { return AtIx >= 1 && AtIx <= N; }
+
+// The lines of a text file, noting where the line read last starts.
+class TMarkedLines {
+ public:
+  explicit TMarkedLines(TTextFile& F) : FFile(F) {}
+  bool Next(std::string_view& Line) {
+    LineNr = FFile.LineNumber();
+    Offset = FFile.Position();
+    return FFile.ReadLine(Line);
+  }
+  std::int64_t LineNr = 0, Offset = 0;
+
+ private:
+  TTextFile& FFile;
+};
+
 // One record being read.
 class TSDRecord {
  public:
-  TSDRecord(TCTab& T, TTextFile& F, TProps& Props) : FTab(T), FFile(F), FProps(Props) {}
+  TSDRecord(TCTab& T, TTextFile& F, TProps& Props, TSDReadReport& Report)
+      : FTab(T), FFile(F), FProps(Props), FReport(Report) {}
   bool Read();
 
  private:
@@ -90,7 +123,14 @@ class TSDRecord {
   bool ReadAtomBlock();
   bool WordAtomLine(std::int64_t LineNr, TAtomFields& A);
   bool ReadBondBlock();
+  void NoteBondFault(std::int32_t A1, std::int32_t A2, std::int32_t T);
   bool NextBlockLine();
+  void Fail(TSDFailure Kind, std::int64_t LineNr, std::string_view Text, std::int64_t Value = 0);
+  void MarkDataStart(std::int64_t LineNr, std::int64_t Offset) {
+    FReport.DataLine = LineNr;
+    FReport.DataOffset = Offset;
+  }
+  void SkipRestOfBlocks();
   void NoNumber(std::int64_t LineNr, std::string_view Word, bool Integer);
   [[noreturn]] void FailOnBadNumber();
   void ReadProperties();
@@ -100,13 +140,18 @@ class TSDRecord {
   TCTab& FTab;
   TTextFile& FFile;
   TProps& FProps;
+  TSDReadReport& FReport;
   TLineCopy FName;
   std::int64_t FN = 0, FM = 0;  // atom and bond counts of the counts line
   std::string_view FLine;       // the line read last
   bool FPending = false;        // FLine is still to be looked at by the data items
   bool FEnded = false;          // the separator has been consumed
   bool FOk = false;
-  int FGot = 0;  // atom lines read
+  int FGot = 0;                 // atom lines read
+  std::int64_t FBondsRead = 0;  // bond lines read
+  int FHeaderLines = 0;         // lines of the header read, up to 4
+  bool FAllBlank = true;        // no line of the record so far holds more than blanks
+  std::int64_t FLineNr = 0;     // number of the line read last
   TCoordWork FWork;
   TBondsEntered FEntered;
   // The first word that is no number, kept until the rest of the record has
@@ -117,9 +162,15 @@ class TSDRecord {
 };
 
 bool TSDRecord::Read() {
+  FReport = TSDReadReport();
   for (TPropRec& p : FProps) p.ID.clear();
-  if (!ReadHeader()) {
+  const std::int64_t firstLine = FFile.LineNumber();
+  if (!ReadHeader() || FHeaderLines < 4) {
     // An empty or cut-off record: it must not swallow the next one.
+    if (FAllBlank)
+      Fail(sfEmpty, firstLine, {});
+    else
+      Fail(sfTruncatedHeader, FLineNr, FLine);
     FTab.Changed();
     return false;
   }
@@ -130,25 +181,52 @@ bool TSDRecord::Read() {
     TCTabAccess::Name(FTab).assign(name.data(), name.size());
     const bool complete = ReadAtomBlock() && ReadBondBlock();
     if (FBadLine != 0) FailOnBadNumber();
-    if (!complete) FOk = false;
+    if (!complete) {
+      FOk = false;
+      Fail(sfTruncatedBlock, FLineNr, FLine);
+      FReport.Read = FGot + FBondsRead;
+      FReport.Promised = FN + FM;
+    }
     if (!TCTabAccess::CompleteBonds(FTab, FEntered)) FOk = false;
     FitCoordinates(FWork, FGot, TCTabAccess::Atoms(FTab));
     if (!FEnded) ReadProperties();
+  } else {
+    Fail(FN < 1 ? sfNoAtoms : sfTooManyAtoms, FLineNr, FLine, FN);
+    if (!FEnded) MarkDataStart(FFile.LineNumber(), FFile.Position());
   }
   ReadDataItems();
+  if (!Accepted() && FAllBlank) {
+    // Blank lines up to the separator: no counts line at all.
+    FReport.Failure = sfNone;
+    Fail(sfEmpty, firstLine, {});
+  }
   FTab.Changed();
   return FOk;
+}
+
+// Notes the first failure of the record; later ones do not replace it.
+void TSDRecord::Fail(TSDFailure Kind, std::int64_t LineNr, std::string_view Text,
+                     std::int64_t Value) {
+  if (FReport.Failure != sfNone) return;
+  FReport.Failure = Kind;
+  FReport.Line = LineNr;
+  FReport.Text.assign(Text.data(), Text.size());
+  FReport.Value = Value;
 }
 
 // Lines 1 to 4: the name, two lines passed over, the counts. False when a
 // separator among them ends the record.
 bool TSDRecord::ReadHeader() {
   for (int k = 1; k <= 4; ++k) {
+    const std::int64_t nr = FFile.LineNumber();
     if (!FFile.ReadLine(FLine)) return true;  // the end of the file: nothing is accepted
+    FLineNr = nr;
     if (IsSeparator(FLine)) {
       FEnded = true;
       return false;
     }
+    FHeaderLines = k;
+    FAllBlank = FAllBlank && IsBlankLine(FLine);
     if (k == 1) {
       FName.Assign(FLine);
     } else if (k == 4) {
@@ -163,7 +241,9 @@ bool TSDRecord::ReadHeader() {
 // blank lines; false at the end of the file and at a separator.
 bool TSDRecord::NextBlockLine() {
   do {
+    const std::int64_t nr = FFile.LineNumber();
     if (!FFile.ReadLine(FLine)) return false;
+    FLineNr = nr;
     if (IsSeparator(FLine)) {
       FEnded = true;
       return false;
@@ -183,11 +263,10 @@ void TSDRecord::NoNumber(std::int64_t LineNr, std::string_view Word, bool Intege
 bool TSDRecord::ReadAtomBlock() {
   auto& atoms = TCTabAccess::Atoms(FTab);
   while (FGot < FN) {
-    const std::int64_t lineNr = FFile.LineNumber();
     if (!NextBlockLine()) break;
     ++FGot;
     TAtomFields f;
-    if (!ColumnAtomLine(FLine, f) && !WordAtomLine(lineNr, f)) break;
+    if (!ColumnAtomLine(FLine, f) && !WordAtomLine(FLineNr, f)) break;
     for (int d = 0; d < 3; ++d) FWork.Set(FGot, d, f.Xyz[d]);
     CTElem& a = atoms[FGot];
     a.AtNum = AtNumFromSymbol(f.Symbol);
@@ -219,41 +298,89 @@ bool TSDRecord::WordAtomLine(std::int64_t LineNr, TAtomFields& A) {
 // The bond lines, by columns or word by word: first atom, second atom, bond
 // type. False when the block ends early.
 bool TSDRecord::ReadBondBlock() {
-  std::int64_t bonds = 0;
-  while (bonds < FM) {
-    const std::int64_t lineNr = FFile.LineNumber();
+  while (FBondsRead < FM) {
     if (!NextBlockLine()) break;
-    ++bonds;
+    ++FBondsRead;
     std::int32_t v[3] = {0, 0, 0};
+    std::size_t rest = 9;  // where the stereo field starts
     if (!ColumnBondLine(FLine, v)) {
       TWordReader r(FLine);
       std::string_view w;
       if (!r.NextInt(v[0], w) || !r.NextInt(v[1], w) || !r.NextInt(v[2], w)) {
-        NoNumber(lineNr, w, true);
+        NoNumber(FLineNr, w, true);
         return false;
       }
+      rest = static_cast<std::size_t>(w.data() + w.size() - FLine.data());
     }
-    if (!EnterBondLine(FTab, FEntered, FN, v[0], v[1], v[2])) FOk = false;
+    FReport.StereoBonds += HasStereoFlag(FLine, rest);
+    if (!EnterBondLine(FTab, FEntered, FN, v[0], v[1], v[2])) {
+      FOk = false;
+      NoteBondFault(v[0], v[1], v[2]);
+    } else if (IsAtomOf(v[0], FN) && IsAtomOf(v[1], FN) &&
+               (FEntered.Degree[v[0]] > MaxConnPerAtom || FEntered.Degree[v[1]] > MaxConnPerAtom)) {
+      // The bond stands in its first atom's list but cannot be completed:
+      // one of its atoms has more partners than a list holds, and the
+      // completion drops it.
+      Fail(sfTooManyBonds, FLineNr, FLine, FEntered.Degree[v[0]] > MaxConnPerAtom ? v[0] : v[1]);
+    }
   }
-  return bonds >= FM;
+  return FBondsRead >= FM;
+}
+
+// Why EnterBondLine refused the bond line just read: the same rules in the
+// same order.
+void TSDRecord::NoteBondFault(std::int32_t A1, std::int32_t A2, std::int32_t T) {
+  if (T < btSingle || T > MaxBondType) {
+    Fail(sfBondType, FLineNr, FLine, T);
+  } else if (A1 >= 1 && A2 >= 1 && (A1 > FN || A2 > FN)) {
+    Fail(sfBondAtom, FLineNr, FLine, A1 > FN ? A1 : A2);
+    FReport.Promised = FN;
+  } else {
+    Fail(sfTooManyBonds, FLineNr, FLine, A1);  // the first atom's list is full
+  }
 }
 
 // A word where a number belongs: the rest of the record is consumed, so that
 // the next call starts at the next record, and no half-built table is left
 // behind; then the text file reports the word.
 void TSDRecord::FailOnBadNumber() {
+  // The word is the reason, whatever was noted before it.
+  FReport.Failure = sfNone;
+  Fail(sfNotANumber, FBadLine, FBadWord);
+  SkipRestOfBlocks();
   while (!FEnded && FFile.ReadLine(FLine)) FEnded = IsSeparator(FLine);
   FTab.Clear();
   FFile.RaiseNumberError(FBadWord, FBadLine, FBadInteger);
+}
+
+// After a word that is no number: the rest of the promised atom and bond
+// lines and the properties block, to tell where the data part would start.
+void TSDRecord::SkipRestOfBlocks() {
+  for (std::int64_t left = FN + FM - FGot - FBondsRead; left > 0; --left)
+    if (!NextBlockLine()) return;
+  // An applier for no atoms applies nothing.
+  TMarkedLines lines(FFile);
+  TPropsApplier none(TCTabAccess::Atoms(FTab), 0);
+  if (WalkProperties(lines, none, FLine) == psOtherLine) {
+    MarkDataStart(lines.LineNr, lines.Offset);
+    FEnded = IsSeparator(FLine);
+  } else {
+    MarkDataStart(FFile.LineNumber(), FFile.Position());
+  }
 }
 
 // The properties block, with the walker every MDL reader uses. A line that
 // ends it without being its end line (a data header, say) is left to the
 // data items.
 void TSDRecord::ReadProperties() {
-  TFileLines lines(FFile);
+  TMarkedLines lines(FFile);
   TPropsApplier props(TCTabAccess::Atoms(FTab), FTab.NAtoms());
   FPending = WalkProperties(lines, props, FLine) == psOtherLine;
+  // The data part starts with the line handed back, or after the block.
+  if (FPending)
+    MarkDataStart(lines.LineNr, lines.Offset);
+  else
+    MarkDataStart(FFile.LineNumber(), FFile.Position());
 }
 
 // The data items up to the separator: the CAS number and the numeric items
@@ -263,6 +390,7 @@ void TSDRecord::ReadDataItems() {
     if (!FPending && !FFile.ReadLine(FLine)) break;
     FPending = false;
     if (IsSeparator(FLine)) break;
+    if (FAllBlank && !Accepted()) FAllBlank = IsBlankLine(FLine);  // see Read
     const std::string_view tag = HeaderTag(FLine);
     if (tag.empty()) continue;
     const bool cas = tag == "CAS_RN" || tag == "CASREGNR";
@@ -300,8 +428,115 @@ void TSDRecord::AddItem(int Tag, std::string_view ValueLine) {
 }  // namespace
 
 bool TCTab::ReadFromMDLSDFile(TTextFile& F, TProps& Props) {
-  TSDRecord record(*this, F, Props);
+  TSDReadReport report;
+  return ReadFromMDLSDFile(F, Props, report);
+}
+
+bool TCTab::ReadFromMDLSDFile(TTextFile& F, TProps& Props, TSDReadReport& Report) {
+  TSDRecord record(*this, F, Props, Report);
   return record.Read();
+}
+
+namespace {
+
+// The lines of a text from a byte offset on, without their line ends (LF,
+// CRLF or CR), as the text file splits them.
+class TTextLines {
+ public:
+  TTextLines(std::string_view Text, std::size_t From) : FText(Text), FPos(From) {}
+  bool Next(std::string_view& Line) {
+    if (FPos >= FText.size()) return false;
+    std::size_t e = FPos;
+    while (e < FText.size() && FText[e] != '\n' && FText[e] != '\r') ++e;
+    Line = FText.substr(FPos, e - FPos);
+    if (e < FText.size())
+      e += (FText[e] == '\r' && e + 1 < FText.size() && FText[e + 1] == '\n') ? 2 : 1;
+    FPos = e;
+    return true;
+  }
+
+ private:
+  std::string_view FText;
+  std::size_t FPos;
+};
+
+}  // namespace
+
+void SDDataItems(std::string_view Record, std::int64_t DataStart, std::vector<TSDDataItem>& Items) {
+  Items.clear();
+  if (DataStart < 0 || static_cast<std::uint64_t>(DataStart) > Record.size()) return;
+  TTextLines lines(Record, static_cast<std::size_t>(DataStart));
+  std::string_view line;
+  bool have = lines.Next(line);
+  while (have && !IsSeparator(line)) {
+    const std::string_view tag = HeaderTag(line);
+    if (tag.empty()) {
+      have = lines.Next(line);
+      continue;
+    }
+    TSDDataItem item;
+    item.Tag.assign(tag.data(), tag.size());
+    bool first = true;
+    // The value ends at a blank line, the next header (which starts the next
+    // item) or the separator.
+    while ((have = lines.Next(line)) && !IsSeparator(line) && !line.empty() &&
+           HeaderTag(line).empty()) {
+      if (!first) item.Value += '\n';
+      item.Value.append(line.data(), line.size());
+      first = false;
+    }
+    Items.push_back(std::move(item));
+  }
+}
+
+void SDDataItems(std::string_view Record, std::vector<TSDDataItem>& Items) {
+  // The reader itself tells where the data part starts; a word where a
+  // number belongs does not hide the items.
+  TTextFile f;
+  f.OpenView(Record);
+  TCTab scratch;
+  TProps props;
+  TSDReadReport report;
+  try {
+    scratch.ReadFromMDLSDFile(f, props, report);
+  } catch (const EInOutError&) {
+  }
+  SDDataItems(Record, report.DataOffset, Items);
+}
+
+std::string_view SDRecordName(std::string_view Record) {
+  TTextLines lines(Record, 0);
+  std::string_view line;
+  return lines.Next(line) ? line : std::string_view();
+}
+
+std::string SDReadFailureText(const TSDReadReport& Report) {
+  const auto num = [](std::int64_t v) { return std::to_string(v); };
+  switch (Report.Failure) {
+    case sfNone:
+      return {};
+    case sfEmpty:
+      return "empty record";
+    case sfTruncatedHeader:
+      return "record ends before its counts line";
+    case sfNoAtoms:
+      return "no atoms in the counts line";
+    case sfTooManyAtoms:
+      return "more than " + num(MaxAtomsInCTab) + " atoms (" + num(Report.Value) + ")";
+    case sfTruncatedBlock:
+      return "record ends before its atom and bond lines (" + num(Report.Read) + " of " +
+             num(Report.Promised) + ")";
+    case sfNotANumber:
+      return "a number expected, found \"" + Report.Text + "\"";
+    case sfBondType:
+      return "bond type " + num(Report.Value) + " outside " + num(btSingle) + " to " +
+             num(MaxBondType);
+    case sfBondAtom:
+      return "bond names atom " + num(Report.Value) + " of " + num(Report.Promised);
+    case sfTooManyBonds:
+      return "atom " + num(Report.Value) + " has more than " + num(MaxConnPerAtom) + " bonds";
+  }
+  return {};
 }
 
 }  // namespace ixo

@@ -310,11 +310,12 @@ void AppendCTab(const TCTab& T, std::string& Out) {
   }
   plan.ForEachLine(
       [&Out](int a1, int a2, int t) { AppendF(Out, "%3d%3d%3d  0  0  0  0\n", a1, a2, t); });
-  // The charge lines hold -15..+15; a value beyond would make a reader drop
-  // the whole line, and with it the other charges it carries.
+  // The charge lines hold MDLChargeMin..MDLChargeMax; a value beyond would
+  // make a reader drop the whole line, and with it the other charges it
+  // carries.
   AppendPropLines(Out, "CHG", n, [&atoms](int i, int& v) {
     v = atoms[i].Charge;
-    return v != 0 && v >= -15 && v <= 15;
+    return v != 0 && v >= MDLChargeMin && v <= MDLChargeMax;
   });
   AppendPropLines(Out, "ISO", n, [&atoms](int i, int& v) {
     v = atoms[i].AtWeight;

@@ -57,6 +57,9 @@ class TTextFile {
   bool Eoln();
   // 1-based number of the line the next character belongs to.
   std::int64_t LineNumber() const { return FLine; }
+  // Byte offset of the next character from the start of what is read: the
+  // in-memory text, or the file on disk.
+  std::int64_t Position() const { return FBufOffset + static_cast<std::int64_t>(FPos); }
 
   // The rest of the current line without its line end, which is consumed.
   // The view stays valid until the next read call. False at end of file.
