@@ -438,7 +438,8 @@ void BindReader(py::module_& m) {
   });
   py::class_<SDReader>(m, "SDReader",
                        "The molecules of an SD file, one per record, in file order (see "
-                       "read_sdf).")
+                       "read_sdf). Threads may share a reader: each record goes to one of "
+                       "them.")
       .def(py::init<const std::string&, py::object, const std::string&>(), py::arg("path"),
            py::arg("name"), py::arg("errors"))
       .def(py::init<int, py::object, const std::string&, py::object>(), py::arg("fd"),
