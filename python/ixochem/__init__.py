@@ -17,6 +17,7 @@ from ._core import (
     Element,
     Formula,
     Molecule,
+    SDReader,
     element,
     format_cas,
     parse_cas,
@@ -24,7 +25,7 @@ from ._core import (
 )
 from ._errors import ReadError
 from ._formulas import find_formulas
-from ._reader import SDReader, read_sdf
+from ._reader import read_sdf
 
 __all__ = [
     "Atom",

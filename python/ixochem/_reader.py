@@ -26,6 +26,9 @@ class _Feeder:
                     if isinstance(chunk, str):
                         chunk = chunk.encode("latin-1")
                     out.write(chunk)
+                    # What a live stream has given is read at once, not
+                    # when the buffer is full.
+                    out.flush()
         except BrokenPipeError:
             pass  # the reader was closed before the end
         except BaseException as e:  # handed to the reader, which raises it

@@ -1,9 +1,21 @@
 // Reading SD files through the front ends' record reader: record by record
 // for read_sdf, and whole shards (a file or a byte range of one) at a time
 // for screening and summaries, which build no Python object per record.
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <pybind11/stl.h>
@@ -68,40 +80,207 @@ py::tuple FailedRecord(const TRecord& R, const TParseResult& Res) {
                         ToStr(Res.Reason));
 }
 
+// Copies an input that can keep a reader waiting (a pipe, a terminal, a
+// socket) into a pipe of its own, on a thread of its own that never touches
+// Python. A reader of that pipe can then be woken: Stop ends the copy and
+// closes the pipe's write end, and a read waiting on it sees the end of the
+// input. (A read waiting on the input itself cannot be woken from another
+// thread: closing a descriptor does not end a read in progress on it.)
+class TRelay {
+ public:
+  // Takes the input descriptor; ReadEnd() is the pipe to read instead.
+  explicit TRelay(int In) : FIn(In) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+      const int e = errno;
+      ::close(In);
+      throw TSourceError(std::string("pipe: ") + std::strerror(e));
+    }
+    FReadEnd = ends[0];
+    FOut = ends[1];
+    FWake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    // The write end does not block: a full pipe is waited for with poll,
+    // which Stop can end.
+    if (FWake < 0 || ::fcntl(FOut, F_SETFL, O_NONBLOCK) != 0) {
+      const int e = errno;
+      for (int fd : {FIn, FOut, FReadEnd, FWake})
+        if (fd >= 0) ::close(fd);
+      throw TSourceError(std::string("eventfd: ") + std::strerror(e));
+    }
+    try {
+      FThread = std::thread([this] { Run(); });
+    } catch (...) {
+      for (int fd : {FIn, FOut, FReadEnd, FWake}) ::close(fd);
+      throw;
+    }
+  }
+  ~TRelay() {
+    Stop();
+    Join();
+    ::close(FWake);
+  }
+  TRelay(const TRelay&) = delete;
+  TRelay& operator=(const TRelay&) = delete;
+
+  // The pipe's read end, for the record source to own.
+  int ReadEnd() const { return FReadEnd; }
+  // Ends the copy; from any thread, any number of times, without waiting.
+  void Stop() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(FWake, &one, sizeof one);
+  }
+  // Waits for the thread to end (promptly after Stop or the input's end).
+  void Join() {
+    if (FThread.joinable()) FThread.join();
+  }
+  // The errno of a failed read of the input; 0 when none failed.
+  int Error() const { return FError.load(); }
+
+ private:
+  // Waits for Fd to become ready for Events; false when Stop was called.
+  bool Wait(int Fd, short Events) {
+    for (;;) {
+      pollfd p[2] = {{Fd, Events, 0}, {FWake, POLLIN, 0}};
+      if (::poll(p, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        FError = errno;
+        return false;
+      }
+      if (p[1].revents != 0) return false;
+      if (p[0].revents != 0) return true;
+    }
+  }
+
+  void Run() {
+    // Signals are for the interpreter's threads; a write to a pipe whose
+    // reader has gone fails with EPIPE here rather than raising SIGPIPE.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    std::vector<char> buf(64 << 10);
+    while (Wait(FIn, POLLIN)) {
+      const ssize_t n = ::read(FIn, buf.data(), buf.size());
+      if (n < 0) {
+        if (errno == EINTR || errno == EAGAIN) continue;
+        FError = errno;
+        break;
+      }
+      if (n == 0) break;
+      std::size_t done = 0;
+      while (done < static_cast<std::size_t>(n)) {
+        const ssize_t w = ::write(FOut, buf.data() + done, static_cast<std::size_t>(n) - done);
+        if (w >= 0) {
+          done += static_cast<std::size_t>(w);
+        } else if (errno == EAGAIN) {
+          if (!Wait(FOut, POLLOUT)) break;
+        } else if (errno != EINTR) {
+          break;  // the reader has let go of the pipe
+        }
+      }
+      if (done < static_cast<std::size_t>(n)) break;
+    }
+    ::close(FIn);
+    ::close(FOut);  // the reader sees the end of the input
+  }
+
+  int FIn, FOut = -1, FReadEnd = -1, FWake = -1;
+  std::atomic<int> FError{0};
+  std::thread FThread;
+};
+
+// The input of a reader: the descriptor itself for a regular file, else a
+// relay from it. Takes Fd; reads its first bytes, so call without the GIL.
+std::unique_ptr<TRecordSource> OpenStream(int Fd, const std::string& Name,
+                                          std::unique_ptr<TRelay>& Relay) {
+  struct stat st;
+  if (::fstat(Fd, &st) == 0 && S_ISREG(st.st_mode))
+    return std::make_unique<TRecordSource>(Fd, Name, true);
+  Relay = std::make_unique<TRelay>(Fd);
+  return std::make_unique<TRecordSource>(Relay->ReadEnd(), Name, true);
+}
+
+// A path ("-": standard input) opened for a reader.
+std::unique_ptr<TRecordSource> OpenPath(const std::string& Path, std::unique_ptr<TRelay>& Relay) {
+  const int fd = Path == "-" ? ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
+                             : ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw TSourceError(Path + ": " + std::strerror(errno));
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    throw TSourceError(Path + ": is a directory");
+  }
+  return OpenStream(fd, Path, Relay);
+}
+
 // The reader read_sdf returns: an iterator of Molecules that keeps the
 // records it cannot read in `skipped` as ReadErrors, and raises them too
 // with errors="raise".
+//
+// Threads may share a reader: each record goes to one next(). The lock
+// guards the input and is only ever taken with the GIL released, so that a
+// thread holding the lock can always get the GIL back. close() from another
+// thread ends a next() waiting for a pipe: that next() raises StopIteration.
 class SDReader {
  public:
-  SDReader(std::unique_ptr<TRecordSource> Source, py::object Name, const std::string& Errors,
-           py::object Feeder)
-      : FName(std::move(Name)), FFeeder(std::move(Feeder)), FReader(std::move(Source)) {
-    if (Errors != "skip" && Errors != "raise")
-      throw py::value_error("errors must be 'skip' or 'raise'");
-    FRaise = Errors == "raise";
+  // Opens Path ("-": standard input), or reads the descriptor Fd, which it
+  // owns from here on. Opening reads the first bytes, which on a pipe may
+  // wait for a Python thread: the GIL is released.
+  SDReader(const std::string& Path, py::object Name, const std::string& Errors)
+      : FName(std::move(Name)), FFeeder(py::none()) {
+    SetErrors(Errors);
+    py::gil_scoped_release release;
+    FReader.emplace(OpenPath(Path, FRelay));
+    FSourceName = Path;
+  }
+  SDReader(int Fd, py::object Name, const std::string& Errors, py::object Feeder)
+      : FName(std::move(Name)), FFeeder(std::move(Feeder)) {
+    if (Errors != "skip" && Errors != "raise") ::close(Fd);
+    SetErrors(Errors);
+    py::gil_scoped_release release;
+    FReader.emplace(OpenStream(Fd, FSourceName, FRelay));
+  }
+  ~SDReader() {
+    // The relay first: the source's end of its pipe stays open until it is done.
+    FRelay.reset();
   }
 
   py::object Next() {
     for (;;) {
-      py::object item = NextItem();
-      if (item.is_none()) {
-        // A Python file object's copying thread reports its errors here.
-        if (!FFeeder.is_none()) FFeeder.attr("finish")();
-        throw py::stop_iteration();
+      std::unique_ptr<Molecule> mol;
+      TFailure failed;
+      switch (NextRecord(mol, failed)) {
+        case kMolecule:
+          return py::cast(std::move(mol));
+        case kEnd:
+          // A Python file object's copying thread reports its errors here.
+          if (!FFeeder.is_none()) FFeeder.attr("finish")();
+          throw py::stop_iteration();
+        case kClosed:
+          throw py::stop_iteration();
+        case kFailed:
+          break;
       }
-      if (py::isinstance<Molecule>(item)) return item;
-      FSkipped.append(item);
+      const py::object type = py::module_::import("ixochem._errors").attr("ReadError");
+      const py::object error =
+          type(ToStr(failed.Reason), FName, failed.Line, failed.Number, ToStr(failed.Name));
+      FSkipped.append(error);
       if (FRaise) {
-        PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(item.ptr())), item.ptr());
+        PyErr_SetObject(type.ptr(), error.ptr());
         throw py::error_already_set();
       }
     }
   }
 
+  // Stops reading and lets go of the input; a next() waiting for a pipe in
+  // another thread ends. Waits (without the GIL) for a next() in progress.
   void Close() {
+    FClosed = true;
+    if (FRelay) FRelay->Stop();
+    py::gil_scoped_release release;
     std::lock_guard<std::mutex> lock(FLock);
     FDone = true;
-    FReader.Close();
+    if (FRelay) FRelay->Join();
+    FReader->Close();
   }
 
   py::object Name() const { return FName; }
@@ -109,35 +288,67 @@ class SDReader {
   py::list Skipped() const { return FSkipped; }
 
  private:
-  // The next record: a Molecule, a ReadError instance, or None at the end.
-  py::object NextItem() {
+  enum TOutcome { kMolecule, kFailed, kEnd, kClosed };
+  // A record that could not be read: why, where, and its name.
+  struct TFailure {
+    std::string Reason, Name;
+    std::int64_t Line = 0, Number = 0;
+  };
+
+  void SetErrors(const std::string& Errors) {
+    if (Errors != "skip" && Errors != "raise")
+      throw py::value_error("errors must be 'skip' or 'raise'");
+    FRaise = Errors == "raise";
+  }
+
+  // The next record, read and parsed without the GIL: a molecule into Mol,
+  // or what is known of a record that cannot be read into Failed. Whatever
+  // the caller needs of the record is copied out under the lock, since
+  // another thread may read the next one as soon as it is released.
+  TOutcome NextRecord(std::unique_ptr<Molecule>& Mol, TFailure& Failed) {
+    py::gil_scoped_release release;
     std::lock_guard<std::mutex> lock(FLock);
-    if (FDone) return py::none();
+    if (FDone) return FClosed ? kClosed : kEnd;
+    Mol = std::make_unique<Molecule>();
     TParseResult res;
     bool got = false;
-    auto mol = std::make_unique<Molecule>();
-    {
-      py::gil_scoped_release release;
-      got = FReader.NextInto(res, mol->Tab);
-      if (got && res.Ok) mol->Record = FReader.Record().Text;
+    try {
+      got = FReader->NextInto(res, Mol->Tab);
+    } catch (const TSourceError&) {
+      if (!FClosed) throw;
+    }
+    // A record that close() cut short is not one of the input's.
+    if (FClosed) {
+      FDone = true;
+      return kClosed;
     }
     if (!got) {
       FDone = true;
-      return py::none();
+      if (FRelay && FRelay->Error() != 0)
+        throw TSourceError(FSourceName + ": " + std::strerror(FRelay->Error()));
+      return kEnd;
     }
-    if (res.Ok) return py::cast(std::move(mol));
-    const TRecord& r = FReader.Record();
-    const py::object type = py::module_::import("ixochem._errors").attr("ReadError");
-    return type(ToStr(res.Reason), FName, res.Line, r.Number,
-                ToStr(ixo::records::RecordName(r.Text)));
+    const TRecord& r = FReader->Record();
+    if (res.Ok) {
+      Mol->Record = r.Text;
+      return kMolecule;
+    }
+    Failed.Reason = std::move(res.Reason);
+    Failed.Line = res.Line;
+    Failed.Number = r.Number;
+    Failed.Name = std::string(ixo::records::RecordName(r.Text));
+    return kFailed;
   }
 
   std::mutex FLock;
   py::object FName, FFeeder;
   py::list FSkipped;
-  TShardReader FReader;
+  std::unique_ptr<TRelay> FRelay;  // for an input that can keep a read waiting
+  std::optional<TShardReader> FReader;
+  std::string FSourceName = "<stream>";  // as messages of the input name it
   bool FRaise = false;
-  bool FDone = false;
+  bool FDone = false;                // under the lock
+  std::atomic<bool> FClosed{false};  // set before close() waits for the lock
 };
 
 // Screens one shard for a query: (hits, records, lines, failed), hits as
@@ -227,27 +438,17 @@ void BindReader(py::module_& m) {
   });
   py::class_<SDReader>(m, "SDReader",
                        "The molecules of an SD file, one per record, in file order (see "
-                       "read_sdf).")
-      .def(py::init([](const std::string& path, py::object name, const std::string& errors) {
-             return std::make_unique<SDReader>(OpenSource(path, std::nullopt, std::nullopt),
-                                               std::move(name), errors, py::none());
-           }),
-           py::arg("path"), py::arg("name"), py::arg("errors"))
-      .def(py::init([](int fd, py::object name, const std::string& errors, py::object feeder) {
-             // The reader owns the descriptor from here on. Opening reads the
-             // first bytes, which on a pipe may wait for a Python thread.
-             std::unique_ptr<TRecordSource> source;
-             {
-               py::gil_scoped_release release;
-               source = std::make_unique<TRecordSource>(fd, "<stream>", true);
-             }
-             return std::make_unique<SDReader>(std::move(source), std::move(name), errors,
-                                               std::move(feeder));
-           }),
-           py::arg("fd"), py::arg("name"), py::arg("errors"), py::arg("feeder"))
+                       "read_sdf). Threads may share a reader: each record goes to one of "
+                       "them.")
+      .def(py::init<const std::string&, py::object, const std::string&>(), py::arg("path"),
+           py::arg("name"), py::arg("errors"))
+      .def(py::init<int, py::object, const std::string&, py::object>(), py::arg("fd"),
+           py::arg("name"), py::arg("errors"), py::arg("feeder"))
       .def("__iter__", [](py::object self) { return self; })
       .def("__next__", &SDReader::Next)
-      .def("close", &SDReader::Close, "Stops reading and lets go of the input.")
+      .def("close", &SDReader::Close,
+           "Stops reading and lets go of the input. A next() waiting for a pipe in another "
+           "thread ends with StopIteration, as does every next() after.")
       .def("__enter__", [](py::object self) { return self; })
       .def("__exit__", [](SDReader& r, const py::args&) { r.Close(); })
       .def_property_readonly("name", &SDReader::Name)

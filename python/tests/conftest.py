@@ -1,6 +1,23 @@
 """Shared fixtures: the sample file, the corpus, queries, and the reference
 program that reads files with the library alone.
 
+The tests run against whichever ixochem package PYTHONPATH names; run them
+from a folder outside the sources (the build folder, say), so that nothing
+else can be imported:
+
+  An install (what scripts/test.sh does):
+    cmake --install <build> --prefix <prefix>
+    cd <build> && PYTHONPATH=<prefix>/lib/python3.X/dist-packages \
+      /usr/bin/python3 -m pytest <repo>/python/tests
+
+  A build tree: building the target ixochem_python puts the compiled
+  module and copies of the pure-Python modules, the stubs and py.typed
+  together in <build>/python/ixochem (edit the sources, not the copies):
+    cmake --build <build> --target ixochem_python ixochem_py_reference
+    cd <build> && PYTHONPATH=<build>/python \
+      IXOCHEM_PY_REFERENCE=<build>/python/ixochem_py_reference \
+      /usr/bin/python3 -m pytest <repo>/python/tests
+
 Environment (set by scripts/test.sh):
   IXOCHEM_CORPUS        the unpacked corpus; otherwise the packed one of the
                         repository is unpacked into a temporary folder

@@ -1,12 +1,15 @@
 """Every method of Molecule on the sample file."""
 
+import math
 import pickle
+import statistics
 import struct
 import threading
 
 import pytest
 
 import ixochem
+from conftest import molblock
 
 # name, CAS, formula, weight, rings, benzene ring (with the bond types too)
 SAMPLE = [
@@ -86,6 +89,44 @@ def test_molblock_round_trip(mols):
         copy = pickle.loads(pickle.dumps(m))
         assert (copy.name, copy.cas, copy.props, copy.atoms, copy.bonds) == (
             m.name, m.cas, m.props, m.atoms, m.bonds)
+
+
+# A hexagon of 1.5-unit bonds, as drawing programs write molfiles.
+HEXAGON = molblock("hexagon", [("C", 1.5 * math.cos(k * math.pi / 3), 1.5 * math.sin(k * math.pi / 3))
+                               for k in range(6)],
+                   [(k + 1, (k + 1) % 6 + 1, 1 + k % 2) for k in range(6)])
+PENDING_SCALE = pytest.mark.xfail(strict=True, reason="pending library rule")
+
+
+def hexagons(tmp_path):
+    """The hexagon from its molfile and from an SD file."""
+    path = tmp_path / "hexagon.sdf"
+    path.write_text(HEXAGON + "$$$$\n")
+    return [ixochem.Molecule.from_molblock(HEXAGON), next(ixochem.read_sdf(path))]
+
+
+def median_bond(points, bonds):
+    return statistics.median(math.dist(points[a], points[b]) for a, b in bonds)
+
+
+@PENDING_SCALE
+def test_molblock_keeps_the_scale_of_the_file(tmp_path):
+    for mol in hexagons(tmp_path):
+        # The written text itself, not read back (reading could undo a scale).
+        lines = mol.to_molblock().split("\n")
+        atoms, bonds = int(lines[3][0:3]), int(lines[3][3:6])
+        points = [(float(line[0:10]), float(line[10:20])) for line in lines[4:4 + atoms]]
+        pairs = [(int(line[0:3]) - 1, int(line[3:6]) - 1)
+                 for line in lines[4 + atoms:4 + atoms + bonds]]
+        assert median_bond(points, pairs) == pytest.approx(1.5, abs=0.01)
+
+
+@PENDING_SCALE
+def test_atom_coordinates_are_those_of_the_file(tmp_path):
+    for mol in hexagons(tmp_path):
+        points = [(a.x, a.y) for a in mol.atoms]
+        assert median_bond(points, [(b.begin, b.end) for b in mol.bonds]) == pytest.approx(
+            1.5, abs=0.01)
 
 
 def png_size(data):
