@@ -8,7 +8,7 @@
 
 #include <pybind11/stl.h>
 
-#include "ixo_records.h"
+#include "Ixo_records.h"
 #include "py_common.h"
 
 namespace ixochem_py {

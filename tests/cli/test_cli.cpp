@@ -23,7 +23,7 @@
 #include "Ixo_chemgrph.h"
 #include "Ixo_graphics.h"
 #include "Ixo_textfile.h"
-#include "ixo_records.h"
+#include "Ixo_records.h"
 #include "shared_corpus.h"
 
 using namespace ixo;

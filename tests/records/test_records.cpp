@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ctab/formats_fixtures.h"
-#include "ixo_records.h"
+#include "Ixo_records.h"
 #include "shared_corpus.h"
 
 using namespace ixo;
