@@ -68,6 +68,15 @@ py::tuple FailedRecord(const TRecord& R, const TParseResult& Res) {
                         ToStr(Res.Reason));
 }
 
+}  // namespace
+
+py::object ReadErrorOf(const TRecord& R, const TParseResult& Res, const py::object& File) {
+  const py::object type = py::module_::import("ixochem._errors").attr("ReadError");
+  return type(ToStr(Res.Reason), File, Res.Line, R.Number, ToStr(ixo::records::RecordName(R.Text)));
+}
+
+namespace {
+
 // The reader read_sdf returns: an iterator of Molecules that keeps the
 // records it cannot read in `skipped` as ReadErrors, and raises them too
 // with errors="raise".
@@ -126,10 +135,7 @@ class SDReader {
       return py::none();
     }
     if (res.Ok) return py::cast(std::move(mol));
-    const TRecord& r = FReader.Record();
-    const py::object type = py::module_::import("ixochem._errors").attr("ReadError");
-    return type(ToStr(res.Reason), FName, res.Line, r.Number,
-                ToStr(ixo::records::RecordName(r.Text)));
+    return ReadErrorOf(FReader.Record(), res, FName);
   }
 
   std::mutex FLock;
