@@ -38,7 +38,7 @@
 
 #include <memory>
 
-#include "ixo_records.h"
+#include "Ixo_records.h"
 #endif
 
 extern char** environ;

@@ -12,7 +12,7 @@
 
 #include "Ixo_cstruct.h"
 #include "Ixo_textfile.h"
-#include "ixo_records.h"
+#include "Ixo_records.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz_checks.h"
-#include "ixo_records.h"
+#include "Ixo_records.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 import os
 import threading
 
-from ._core import SDReader
+from ._core import PassReader, SDReader
 
 
 class _Feeder:
@@ -42,7 +42,7 @@ class _Feeder:
             raise error
 
 
-def read_sdf(path_or_file, errors="skip"):
+def read_sdf(path_or_file, errors="skip", jobs=1):
     """The molecules of an SD file, one per record, in file order.
 
     ``path_or_file`` is a path (str or path-like; gzip files are read as
@@ -57,9 +57,18 @@ def read_sdf(path_or_file, errors="skip"):
     raised (and kept in ``skipped`` as well), and the next ``next()`` goes
     on with the record after it. Returns an :class:`SDReader`, which is also
     a context manager that lets go of the input.
+
+    ``jobs`` other than 1 reads, parses and builds the molecules on that many
+    threads (0: one per core) while the caller takes them: the molecules,
+    their order, the ``skipped`` list and the errors raised are those of
+    ``jobs=1``; the GIL is not held while the threads work. A file that
+    breaks off (a cut gzip file) gives the molecules before the damage, then
+    ``OSError``, whatever the number of jobs.
     """
     if errors not in ("skip", "raise"):
         raise ValueError("errors must be 'skip' or 'raise'")
+    if not isinstance(jobs, int) or isinstance(jobs, bool) or jobs < 0:
+        raise ValueError("jobs must be 0 (one per core) or more")
     if hasattr(path_or_file, "read"):
         name = getattr(path_or_file, "name", None)
         name = name if isinstance(name, str) else "<stream>"
@@ -70,10 +79,14 @@ def read_sdf(path_or_file, errors="skip"):
             os.close(rfd)
             os.close(wfd)
             raise
+        if jobs != 1:
+            return PassReader(rfd, name, errors, feeder, jobs)
         return SDReader(rfd, name, errors, feeder)
     path = os.fsdecode(os.fspath(path_or_file))
     if path != "-":
         os.stat(path)  # FileNotFoundError, PermissionError ... as open() gives them
         if os.path.isdir(path):
             raise IsADirectoryError(21, "Is a directory", path)
+    if jobs != 1:
+        return PassReader(path, path, errors, jobs)
     return SDReader(path, path, errors)

@@ -8,4 +8,5 @@ PYBIND11_MODULE(_core, m) {
   ixochem_py::BindFormula(m);
   ixochem_py::BindMolecule(m);
   ixochem_py::BindReader(m);
+  ixochem_py::BindPass(m);
 }

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "ixo_records.h"
+#include "Ixo_records.h"
 
 namespace ixochem_py {
 

@@ -20,6 +20,7 @@
 
 #include "Ixo_cform.h"
 #include "Ixo_cstruct.h"
+#include "Ixo_records.h"
 
 namespace ixochem_py {
 
@@ -68,6 +69,11 @@ struct Molecule {
 };
 using MoleculePtr = std::unique_ptr<Molecule>;
 
+// The ReadError of a record that could not be read (File: its file's name,
+// or None).
+py::object ReadErrorOf(const ixo::records::TRecord& R, const ixo::records::TParseResult& Res,
+                       const py::object& File);
+
 // The formula of a table; ValueError when the formula record cannot hold it.
 Formula MoleculeFormula(const ixo::TCTab& Tab);
 
@@ -79,5 +85,6 @@ void BindElements(py::module_& m);
 void BindFormula(py::module_& m);
 void BindMolecule(py::module_& m);
 void BindReader(py::module_& m);
+void BindPass(py::module_& m);
 
 }  // namespace ixochem_py

@@ -3,7 +3,7 @@
 
 #include "Ixo_chemgrph.h"
 #include "Ixo_textfile.h"
-#include "ixo_records.h"
+#include "Ixo_records.h"
 #include "py_common.h"
 
 namespace ixochem_py {

@@ -20,7 +20,7 @@
 
 #include <pybind11/stl.h>
 
-#include "ixo_records.h"
+#include "Ixo_records.h"
 #include "py_common.h"
 
 namespace ixochem_py {
@@ -211,6 +211,14 @@ std::unique_ptr<TRecordSource> OpenPath(const std::string& Path, std::unique_ptr
   }
   return OpenStream(fd, Path, Relay);
 }
+}  // namespace
+
+py::object ReadErrorOf(const TRecord& R, const TParseResult& Res, const py::object& File) {
+  const py::object type = py::module_::import("ixochem._errors").attr("ReadError");
+  return type(ToStr(Res.Reason), File, Res.Line, R.Number, ToStr(ixo::records::RecordName(R.Text)));
+}
+
+namespace {
 
 // The reader read_sdf returns: an iterator of Molecules that keeps the
 // records it cannot read in `skipped` as ReadErrors, and raises them too

@@ -22,8 +22,8 @@
 #include "Ixo_cform.h"
 #include "Ixo_chemgrph.h"
 #include "Ixo_graphics.h"
+#include "Ixo_records.h"
 #include "Ixo_textfile.h"
-#include "ixo_records.h"
 #include "shared_corpus.h"
 
 using namespace ixo;
@@ -426,6 +426,44 @@ TEST(Cli, InfoAgreesWithTheLibraryForAnyJobsAndAnySource) {
   EXPECT_EQ(json[10]["formula"], "C6H12O6");
   EXPECT_EQ(json[10]["groups"]["AnyOH"], 5);
   EXPECT_EQ(json[0]["cas"], "7732-18-5");
+}
+
+// A gzip file cut short: every job count lists the records before the
+// damage, then reports the file, as one job does.
+TEST(Cli, ACutGzipFileGivesTheSameOutputForAnyJobs) {
+  const std::string packed = ReadFile(IXOCHEM_CORPUS_PACKED);
+  const std::string path =
+      (fs::temp_directory_path() / ("ixochem_cut_" + std::to_string(getpid()) + ".sdf.gz"))
+          .string();
+  for (const std::size_t cut : {std::size_t{20000}, std::size_t{300000}, packed.size() - 40}) {
+    {
+      std::ofstream f(path, std::ios::binary);
+      f.write(packed.data(), static_cast<std::streamsize>(cut));
+    }
+    // The listing, and the hits of a search written verbatim.
+    for (const std::string command : {"info", "search"}) {
+      std::vector<std::string> args = {command, path};
+      if (command == "search") args.insert(args.begin() + 1, kData + "/benzene.mol");
+      auto run = [&](const char* jobs) {
+        std::vector<std::string> a = args;
+        a.insert(a.end(), {"--jobs", jobs});
+        return Ixochem(a);
+      };
+      const TResult one = run("1");
+      EXPECT_EQ(one.Status, 3) << cut;
+      EXPECT_NE(one.Err.find(path + ": gzip data ends early"), std::string::npos) << one.Err;
+      if (cut == 20000 && command == "info") {
+        EXPECT_NE(one.Err.find(" 126 records read"), std::string::npos) << one.Err;
+      }
+      for (const char* jobs : {"2", "3"}) {
+        const TResult more = run(jobs);
+        EXPECT_EQ(more.Status, one.Status) << command << " " << cut << " " << jobs;
+        EXPECT_EQ(more.Err, one.Err) << command << " " << cut << " " << jobs;
+        EXPECT_TRUE(more.Out == one.Out) << command << " " << cut << " " << jobs;
+      }
+    }
+  }
+  fs::remove(path);
 }
 
 TEST(Cli, SearchWritesTheLibrarysHitsVerbatim) {

@@ -1,5 +1,6 @@
-// The record core of the front ends: record sources over files, pipes, gzip
-// files and byte ranges, and the parse of a record with its failure reasons.
+// The records component: record sources over files, pipes, gzip files and
+// byte ranges, the parse of a record with its failure reasons, and the
+// ordered parallel pass.
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -8,12 +9,15 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Ixo_recordpass.h"
+#include "Ixo_records.h"
+#include "Ixo_system.h"
 #include "ctab/formats_fixtures.h"
-#include "ixo_records.h"
 #include "shared_corpus.h"
 
 using namespace ixo;
@@ -426,3 +430,185 @@ TEST(DataItems, StartAfterTheFirstMEndLine) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------- parallel pass
+
+// What a sequential loop over a source sees of each record, and what the
+// pass hands back for it.
+struct TSeen {
+  std::int64_t Number = 0, Line = 0, Offset = 0, ParseLine = 0;
+  bool Ok = false;
+  std::string Reason, Result, Text;
+  bool operator==(const TSeen& o) const {
+    return Number == o.Number && Line == o.Line && Offset == o.Offset && ParseLine == o.ParseLine &&
+           Ok == o.Ok && Reason == o.Reason && Result == o.Result && Text == o.Text;
+  }
+};
+
+// Every seventh good record's text is asked for, to be read back.
+bool WantsText(const TRecord& R, const TParseResult& P) { return !P.Ok || R.Offset % 7 == 0; }
+
+// The name and size of the table, or a failure of the caller's choosing at
+// one record: the pass must carry it to the calling thread.
+class TNameWorker : public TPassWorker<std::string> {
+ public:
+  explicit TNameWorker(std::int64_t ThrowAt = -1, int Kind = 0) : FThrowAt(ThrowAt), FKind(Kind) {}
+  void Process(TPassItem<std::string>& It) override {
+    if (It.Rec.Offset == FThrowAt) {
+      if (FKind == 0) throw std::bad_alloc();
+      if (FKind == 1) throw EInOutError("disk full");
+      throw std::runtime_error("worker failed");
+    }
+    It.Result = Table().StrucName() + "/" + std::to_string(Table().NAtoms());
+  }
+  bool EmitsText(const TPassItem<std::string>& It) const override {
+    return WantsText(It.Rec, It.Parse);
+  }
+
+ private:
+  std::int64_t FThrowAt;
+  int FKind;
+};
+
+// The sequential reading, up to the source error if there is one (Error
+// then holds its message).
+std::vector<TSeen> SeenSequentially(const std::string& Path, std::string& Error) {
+  std::vector<TSeen> all;
+  TRecordSource src(Path);
+  TRecord r;
+  TCTab tab;
+  tab.SetTraceFileName("");
+  TProps props;
+  Error.clear();
+  try {
+    while (src.Next(r)) {
+      TSeen s;
+      const TParseResult p = ParseRecord(r, tab, props);
+      s.Number = r.Number;
+      s.Line = r.Line;
+      s.Offset = r.Offset;
+      s.ParseLine = p.Line;
+      s.Ok = p.Ok;
+      s.Reason = p.Reason;
+      if (p.Ok) s.Result = tab.StrucName() + "/" + std::to_string(tab.NAtoms());
+      if (WantsText(r, p)) s.Text = r.Text;
+      all.push_back(s);
+    }
+  } catch (const TSourceError& e) {
+    Error = e.what();
+  }
+  return all;
+}
+
+std::vector<TSeen> SeenByPass(TRecordPass<std::string>& Pass, const std::string& Path,
+                              std::string& Error) {
+  std::vector<TSeen> all;
+  Error.clear();
+  Pass.Open(Path);
+  try {
+    while (TPassItem<std::string>* it = Pass.Next()) {
+      TSeen s;
+      s.Number = it->Rec.Number;
+      s.Line = it->Rec.Line;
+      s.Offset = it->Rec.Offset;
+      s.ParseLine = it->Parse.Line;
+      s.Ok = it->Parse.Ok;
+      s.Reason = it->Parse.Reason;
+      s.Result = it->Result;
+      if (WantsText(it->Rec, it->Parse)) s.Text = std::string(it->Text());
+      all.push_back(s);
+    }
+  } catch (const TSourceError& e) {
+    Error = e.what();
+    EXPECT_EQ(Pass.Next(), nullptr);  // the input is at its end
+  }
+  return all;
+}
+
+void ExpectSame(const std::vector<TSeen>& Want, const std::vector<TSeen>& Got) {
+  ASSERT_EQ(Got.size(), Want.size());
+  for (std::size_t i = 0; i < Want.size(); ++i)
+    EXPECT_TRUE(Got[i] == Want[i]) << "record " << Want[i].Number << " got " << Got[i].Number << " "
+                                   << Got[i].Result << " " << Got[i].Reason;
+}
+
+TEST(RecordPass, HandsBackWhatASequentialLoopSeesForAnyJobs) {
+  // The corpus with bad records between good ones, plain (read in byte
+  // ranges by the workers) and gzip (read by the calling thread), and a
+  // tiny file of fewer records than jobs.
+  std::string text = CorpusText().substr(0, 600000);
+  text = text.substr(0, text.rfind("$$$$\n") + 5);
+  const std::string bad =
+      Sd(Molecule("long", 70)) + "$$$$\n" + Sd(Molecule("cut", 5).substr(0, 90));
+  text = text.substr(0, 200000) + bad + text.substr(200000) + bad;
+  TempFile plain(text), packed(Gzip(text, 3), ".sdf.gz"), tiny(kThree);
+  for (const std::string& path : {plain.Path(), packed.Path(), tiny.Path()}) {
+    std::string wantError, error;
+    const std::vector<TSeen> want = SeenSequentially(path, wantError);
+    ASSERT_TRUE(wantError.empty());
+    for (const unsigned jobs : {1u, 2u, 3u}) {
+      SCOPED_TRACE(path + " jobs " + std::to_string(jobs));
+      TRecordPass<std::string> pass([] { return std::make_unique<TNameWorker>(); }, jobs);
+      // Twice through the same pass: its workers carry over from input to input.
+      for (int round = 0; round < 2; ++round) {
+        ExpectSame(want, SeenByPass(pass, path, error));
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(pass.BytesConsumed(), pass.TotalBytes());
+      }
+    }
+  }
+}
+
+TEST(RecordPass, ACutGzipFileEndsAfterTheRecordsBeforeTheDamage) {
+  const std::string packed = Gzip(CorpusText().substr(0, 900000));
+  for (const std::size_t cut :
+       {std::size_t{20}, std::size_t{20000}, packed.size() / 2, packed.size() - 10}) {
+    TempFile file(packed.substr(0, cut), ".sdf.gz");
+    std::string wantError;
+    const std::vector<TSeen> want = SeenSequentially(file.Path(), wantError);
+    ASSERT_FALSE(wantError.empty());
+    for (const unsigned jobs : {1u, 2u, 3u}) {
+      SCOPED_TRACE(std::to_string(cut) + " jobs " + std::to_string(jobs));
+      TRecordPass<std::string> pass([] { return std::make_unique<TNameWorker>(); }, jobs);
+      std::string error;
+      ExpectSame(want, SeenByPass(pass, file.Path(), error));
+      EXPECT_EQ(error, wantError);
+    }
+  }
+}
+
+TEST(RecordPass, WhatAWorkerThrowsIsRethrownInItsPlace) {
+  TRecordSource src(CorpusPath());
+  TRecord r;
+  for (int i = 0; i < 700; ++i) ASSERT_TRUE(src.Next(r));
+  const std::int64_t at = r.Offset;  // record 700
+  for (const int kind : {0, 1, 2}) {
+    for (const unsigned jobs : {1u, 2u, 3u}) {
+      SCOPED_TRACE(std::to_string(kind) + " jobs " + std::to_string(jobs));
+      TRecordPass<std::string> pass([&] { return std::make_unique<TNameWorker>(at, kind); }, jobs);
+      pass.Open(CorpusPath());
+      std::int64_t seen = 0;
+      try {
+        while (TPassItem<std::string>* it = pass.Next()) EXPECT_EQ(it->Rec.Number, ++seen);
+        ADD_FAILURE() << "nothing thrown";
+      } catch (const std::bad_alloc&) {
+        EXPECT_EQ(kind, 0);
+      } catch (const EInOutError& e) {
+        EXPECT_EQ(kind, 1);
+        EXPECT_STREQ(e.what(), "disk full");
+      } catch (const std::runtime_error& e) {
+        EXPECT_EQ(kind, 2);
+        EXPECT_STREQ(e.what(), "worker failed");
+      }
+      EXPECT_EQ(seen, 699);
+      EXPECT_EQ(pass.Next(), nullptr);
+      // A pass ended by a failure, or left early, reads the next input whole.
+      std::string error;
+      EXPECT_EQ(SeenByPass(pass, IXOCHEM_SAMPLE_SDF, error).size(), 12u);
+      pass.Open(CorpusPath());
+      for (int i = 0; i < 3; ++i) ASSERT_NE(pass.Next(), nullptr);
+      EXPECT_EQ(SeenByPass(pass, IXOCHEM_SAMPLE_SDF, error).size(), 12u);
+      EXPECT_EQ(error, "");
+    }
+  }
+}

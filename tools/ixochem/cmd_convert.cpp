@@ -76,13 +76,13 @@ void WriteTable(const TCTab& T, TStrucFormat To, std::int64_t Number, TTextFile&
   }
 }
 
-class TConvertWorker : public TWorker {
+class TConvertWorker : public TWorker<> {
  public:
   explicit TConvertWorker(TStrucFormat To) : FTo(To) {}
-  void Process(TItem& It) override {
+  void Process(TItem<>& It) override {
     WriteTable(Table(), FTo, It.Rec.Number, FFile);
-    It.Out = FFile.Text();
-    if (FTo == sfSd) It.Out += DataPart(It.Rec);
+    It.Result.Out = FFile.Text();
+    if (FTo == sfSd) It.Result.Out += DataPart(It.Rec);
   }
 
  private:
@@ -128,14 +128,14 @@ int RunConvert(TConvertOptions& Opt) {
       ++written;
     }
   } else {
-    TPass pass;
+    TPass<> pass;
     pass.MakeWorker = [to] { return std::make_unique<TConvertWorker>(to); };
-    pass.Emit = [&](const std::string&, TItem& It) {
+    pass.Emit = [&](const std::string&, TItem<>& It) {
       if (to == sfMol && written == 1) {
         ++unwritten;  // a molfile holds one structure
         return true;
       }
-      out.Write(It.Out);
+      out.Write(It.Result.Out);
       ++written;
       return true;
     };

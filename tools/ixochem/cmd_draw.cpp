@@ -86,7 +86,13 @@ struct TCellPicture {
   std::string Name;
 };
 
-class TDrawWorker : public TWorker {
+// What a worker hands on: a sheet's picture, or the name for a file's.
+struct TDrawn {
+  std::unique_ptr<TCellPicture> Cell;
+  std::string Name;
+};
+
+class TDrawWorker : public TWorker<TDrawn> {
  public:
   TDrawWorker(const TDrawOptions& Opt, int W, int H, bool Grid) : FOpt(Opt), FGrid(Grid) {
     FGraph.SetSuppressPaint(true);  // one paint per record, not one per read step
@@ -97,21 +103,21 @@ class TDrawWorker : public TWorker {
     FGraph.Structure->SetTraceFileName("");
   }
   TCTab& Table() override { return *FGraph.Structure; }
-  void Process(TItem& It) override {
+  void Process(TItem<TDrawn>& It) override {
     FGraph.SetSuppressPaint(false);
     FGraph.SetSuppressPaint(true);
     if (FGrid) {
-      auto cell = std::make_shared<TCellPicture>();
+      auto cell = std::make_unique<TCellPicture>();
       cell->Picture.Assign(const_cast<TBitmap*>(FGraph.Picture()));
       cell->Name = DisplayName(It.Rec.Text);
-      It.Extra = std::move(cell);
+      It.Result.Extra.Cell = std::move(cell);
       return;
     }
     // The picture is encoded here; the emit step, which knows the record's
     // number, names and writes the file.
     const std::vector<std::uint8_t> png = FGraph.Picture()->SaveToPNG();
-    It.Out.assign(png.begin(), png.end());
-    It.Extra = std::make_shared<std::string>(FileSafe(FGraph.Structure->StrucName()));
+    It.Result.Out.assign(png.begin(), png.end());
+    It.Result.Extra.Name = FileSafe(FGraph.Structure->StrucName());
   }
 
  private:
@@ -192,17 +198,17 @@ int RunDraw(const TDrawOptions& Opt) {
   std::unique_ptr<TSheets> sheets;
   if (grid) sheets = std::make_unique<TSheets>(Opt, w, h, cols, rows);
   std::int64_t drawn = 0;
-  TPass pass;
+  TPass<TDrawn> pass;
   pass.MakeWorker = [&] { return std::make_unique<TDrawWorker>(Opt, w, h, grid); };
-  pass.Emit = [&](const std::string&, TItem& It) {
+  pass.Emit = [&](const std::string&, TItem<TDrawn>& It) {
     if (sheets) {
-      sheets->Add(It.Input, *std::static_pointer_cast<TCellPicture>(It.Extra));
+      sheets->Add(It.Result.Input, *It.Result.Extra.Cell);
     } else {
-      const std::string& name = *std::static_pointer_cast<std::string>(It.Extra);
-      const std::string file = InputPrefix(Opt, It.Input) + Numbered(It.Rec.Number, 5) +
+      const std::string& name = It.Result.Extra.Name;
+      const std::string file = InputPrefix(Opt, It.Result.Input) + Numbered(It.Rec.Number, 5) +
                                (name.empty() ? "" : "-" + name) + ".png";
       TOutput png((std::filesystem::path(Opt.OutDir) / file).string());
-      png.Write(It.Out);
+      png.Write(It.Result.Out);
       png.Close();
     }
     ++drawn;

@@ -21,12 +21,14 @@ std::string Printable(std::string s) {
   return s;
 }
 
-class TInfoWorker : public TWorker {
+using TRow = std::vector<TCell>;
+
+class TInfoWorker : public TWorker<TRow> {
  public:
   explicit TInfoWorker(bool WithFile) : FWithFile(WithFile) {}
-  void Process(TItem& It) override {
+  void Process(TItem<TRow>& It) override {
     TCTab& t = Table();
-    auto row = std::make_shared<std::vector<TCell>>();
+    TRow* row = &It.Result.Extra;
     row->reserve(11);
     if (FWithFile) row->push_back(TCell());  // the file, filled in by the emit step
     row->push_back(TCell());                 // the record number, filled in by the emit step
@@ -64,7 +66,6 @@ class TInfoWorker : public TWorker {
       groups.Counts.emplace_back(name, n);
     }
     row->push_back(std::move(groups));
-    It.Extra = std::move(row);
   }
 
  private:
@@ -84,10 +85,10 @@ int RunInfo(const TInfoOptions& Opt) {
     numeric.insert(numeric.begin(), false);
   }
   TListing listing(out, ResolveFormat(Opt.Format, out), columns, numeric);
-  TPass pass;
+  TPass<TRow> pass;
   pass.MakeWorker = [withFile] { return std::make_unique<TInfoWorker>(withFile); };
-  pass.Emit = [&](const std::string& File, TItem& It) {
-    auto& row = *std::static_pointer_cast<std::vector<TCell>>(It.Extra);
+  pass.Emit = [&](const std::string& File, TItem<TRow>& It) {
+    TRow& row = It.Result.Extra;
     if (withFile) row[0] = TextCell(File);
     row[withFile ? 1 : 0] = IntCell(It.Rec.Number);
     listing.Row(row);

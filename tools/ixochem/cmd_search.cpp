@@ -15,18 +15,18 @@ struct TSearchOptions {
   bool Count = false;
 };
 
-class TSearchWorker : public TWorker {
+class TSearchWorker : public TWorker<> {
  public:
   TSearchWorker(const TCTab& Query, bool BondOrder, bool WritesHits)
       : FQuery(Query), FBondOrder(BondOrder), FWritesHits(WritesHits) {}
-  void Process(TItem& It) override {
+  void Process(TItem<>& It) override {
     TCTab& t = Table();
     t.CalcAttributes();
     AtFlagType matched;
-    It.Flag = t.SearchSubStruc(FQuery, matched, FBondOrder);
+    It.Result.Flag = t.SearchSubStruc(FQuery, matched, FBondOrder);
   }
-  bool EmitsText(const TItem& It) const override {
-    return !It.Parse.Ok || (It.Flag && FWritesHits);
+  bool EmitsText(const TItem<>& It) const override {
+    return !It.Parse.Ok || (It.Result.Flag && FWritesHits);
   }
 
  private:
@@ -71,12 +71,12 @@ int RunSearch(const TSearchOptions& Opt) {
   if (!ReadQuery(run, Opt.Query, query)) return run.Finish();
   TOutput out(Opt.Output);
   std::int64_t hits = 0;
-  TPass pass;
+  TPass<> pass;
   pass.MakeWorker = [&] {
     return std::make_unique<TSearchWorker>(query, Opt.BondOrder, !Opt.Count);
   };
-  pass.Emit = [&](const std::string&, TItem& It) {
-    if (!It.Flag) return true;
+  pass.Emit = [&](const std::string&, TItem<>& It) {
+    if (!It.Result.Flag) return true;
     ++hits;
     if (Opt.Count) return true;
     const std::string_view text = It.Text();

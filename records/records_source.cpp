@@ -1,10 +1,12 @@
-// Record sources and the parse of one record; see ixo_records.h.
-#include "ixo_records.h"
+// Record sources and the parse of one record; see Ixo_records.h.
+#include "Ixo_records.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef IXOCHEM_WITH_ZLIB
 #include <zlib.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -112,19 +114,25 @@ class TRecordSource::TInput {
       FCap = std::max<std::size_t>(static_cast<std::size_t>(Size) + 1, 4u << 10);
     FBuf.reset(new char[FCap]);
     if (FGz) {
+#ifndef IXOCHEM_WITH_ZLIB
+      throw TSourceError(FName + ": gzip support not built");
+#else
       FIn.reset(new unsigned char[kInBufSize]);
       std::memcpy(FIn.get(), magic, 2);
       std::memset(&FZ, 0, sizeof FZ);
       if (inflateInit2(&FZ, 16 + MAX_WBITS) != Z_OK) throw TSourceError(FName + ": zlib failed");
       FZ.next_in = FIn.get();
       FZ.avail_in = 2;
+#endif
     } else {
       std::memcpy(FBuf.get(), magic, got);
       FEnd = got;
     }
   }
   ~TInput() {
+#ifdef IXOCHEM_WITH_ZLIB
     if (FGz) inflateEnd(&FZ);
+#endif
     if (FOwn && FFd >= 0) ::close(FFd);
   }
   TInput(const TInput&) = delete;
@@ -150,7 +158,9 @@ class TRecordSource::TInput {
     if (FEnd == FCap) return true;
     const std::size_t before = FEnd;
     if (FGz) {
+#ifdef IXOCHEM_WITH_ZLIB
       Inflate();
+#endif
     } else {
       // A byte range reads little more than itself: past its end only the
       // rest of its last record is wanted.
@@ -223,6 +233,7 @@ class TRecordSource::TInput {
     return static_cast<std::size_t>(Found - pos);
   }
 
+#ifdef IXOCHEM_WITH_ZLIB
   void Inflate() {
     while (FEnd < FCap && !FGzDone) {
       if (FZ.avail_in == 0) {
@@ -259,6 +270,7 @@ class TRecordSource::TInput {
     else
       FGzDone = true;
   }
+#endif
 
   int FFd;
   bool FOwn;
@@ -267,8 +279,10 @@ class TRecordSource::TInput {
   std::unique_ptr<char[]> FBuf;    // uncompressed bytes [FPos, FEnd) not yet consumed
   std::size_t FPos = 0, FEnd = 0;
   std::int64_t FBufOffset = 0;  // offset of FBuf[0]
+#ifdef IXOCHEM_WITH_ZLIB
   std::unique_ptr<unsigned char[]> FIn;
   z_stream FZ;
+#endif
   bool FGz = false, FGzDone = false, FRawDone = false;
   std::int64_t FRaw = 0;
   // Where LineEnd last found each line-end character (-1: none up to

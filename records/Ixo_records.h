@@ -1,9 +1,11 @@
-// Reading SD files record by record, for the front ends of the library (the
-// ixochem command, the Python module): a record source over a file, standard
-// input or a gzip file, byte ranges of a plain file, and the parse of one
-// record into a connection table with a reason for every failure.
+// Reading SD files record by record, as the front ends of the library (the
+// ixochem command, the Python module) and hosts read them: a record source
+// over a file, standard input or a gzip file, byte ranges of a plain file,
+// and the parse of one record into a connection table with a reason for
+// every failure. Ixo_recordpass.h reads records on several threads.
 //
-// Not part of the installed headers.
+// gzip input needs the component built with zlib; without it a gzip input
+// is a TSourceError ("gzip support not built").
 //
 // Invariants of a record source:
 //  1. A record is the exact bytes of the input from its first byte through
@@ -29,8 +31,9 @@
 
 namespace ixo::records {
 
-// A file that cannot be opened or read (including corrupt gzip data). The
-// message names the file.
+// A file that cannot be opened or read (including corrupt or cut gzip data,
+// and any gzip data when the component was built without zlib). The message
+// names the file.
 class TSourceError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
