@@ -6,7 +6,7 @@
 
 #include "Ixo_cstruct.h"
 #include "Ixo_textfile.h"
-#include "ctab_formats.h"
+#include "ctab_bonds.h"
 
 namespace ixo {
 

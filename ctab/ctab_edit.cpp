@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Ixo_cstruct.h"
+#include "ctab_bonds.h"
 
 namespace ixo {
 
@@ -158,6 +159,127 @@ void TCTab::MakeSymmetricConnections() {
       ++k;
     }
   }
+}
+
+// The completions of the readers. They must leave every table as
+// MakeSymmetricConnections above leaves it, and tell whether a bond had to be
+// dropped on the way.
+
+namespace ctabio {
+
+TBondCount CountBondEntries(const TFixedArray<CTElem, 1, MaxAtomsInCTab>& Atoms, int N) {
+  // Who lists whom, one bit per partner; then each entry looks up its back
+  // entry in constant time.
+  std::uint64_t lists[MaxAtomsInCTab + 1] = {};
+  TBondCount c;
+  for (int i = 1; i <= N; ++i)
+    for (int k = 1; k <= MaxConnPerAtom; ++k) {
+      const int p = Atoms[i].ConnTo[k];
+      if (p == 0) continue;
+      ++c.Entries;
+      if (p <= MaxAtomsInCTab) lists[i] |= std::uint64_t{1} << p;
+    }
+  for (int i = 1; i <= N; ++i)
+    for (int k = 1; k <= MaxConnPerAtom; ++k) {
+      const int p = Atoms[i].ConnTo[k];
+      if (p != 0 && (p > N || (lists[p] >> i & 1u) == 0)) ++c.OneSided;
+    }
+  return c;
+}
+
+}  // namespace ctabio
+
+bool TCTabAccess::CompleteBonds(TCTab& T) {
+  const int n = T.FNumValidAtoms;
+  const ctabio::TBondCount before = ctabio::CountBondEntries(T.FAtomEntries, n);
+  T.MakeSymmetricConnections();
+  const ctabio::TBondCount after = ctabio::CountBondEntries(T.FAtomEntries, n);
+  return after.Entries == before.Entries + before.OneSided;
+}
+
+bool TCTabAccess::CompleteBonds(TCTab& T, const ctabio::TBondsEntered& Entered) {
+  // The same completion as MakeSymmetricConnections, visiting only filled
+  // slots. The lists hold what EnterBondLine entered into the cleared table:
+  // each from its first slot on, no partner twice.
+  const int n = T.FNumValidAtoms;
+  auto& atoms = T.FAtomEntries;
+  int count[MaxAtomsInCTab + 1];
+  std::uint64_t listed[MaxAtomsInCTab + 1];
+  for (int i = 1; i <= n; ++i) {
+    count[i] = Entered.OwnCount[i];
+    listed[i] = Entered.Own[i];
+  }
+  // Whether every entered bond stands in the table with room on both sides:
+  // no partner beyond the atoms read, and at most ten partners an atom.
+  std::uint64_t beyond = 0;
+  int total = 0;
+  bool fits = true;
+  const std::uint64_t inTable = (std::uint64_t{2} << n) - 2;
+  for (int i = 1; i <= n; ++i) {
+    total += Entered.Degree[i];
+    beyond |= Entered.Adj[i] & ~inTable;
+    fits = fits && Entered.Degree[i] <= MaxConnPerAtom;
+  }
+  if (fits && beyond == 0 && total == 2 * Entered.Count) {
+    // Then MakeSymmetricConnections comes down to this: each atom keeps its
+    // own entries and gains, after them, the atoms that list it without being
+    // listed back, in ascending order, with their bond type. A bond listed on
+    // both sides takes the type of the lower atom's entry on both.
+    for (int i = 1; i <= n; ++i) {
+      const CTElem& e = atoms[i];
+      const std::uint64_t self = std::uint64_t{1} << i;
+      for (int k = 1, own = Entered.OwnCount[i]; k <= own; ++k) {
+        const int p = e.ConnTo[k];
+        CTElem& q = atoms[p];
+        if ((listed[p] & self) == 0) {
+          const int s = ++count[p];
+          q.ConnTo[s] = static_cast<std::uint8_t>(i);
+          q.TypConn[s] = e.TypConn[k];
+        } else if (i < p) {
+          int s = 1;
+          while (q.ConnTo[s] != i) ++s;
+          q.TypConn[s] = e.TypConn[k];
+        }
+      }
+    }
+    return true;
+  }
+  // The general case: entries that cannot be completed go. The slot
+  // MakeSymmetricConnections finds for an entry (the first that is empty or
+  // names the atom) is the partner's slot of that atom when it has one, else
+  // the one after its last entry; the bits of `listed` tell which without
+  // scanning.
+  int entries = 0;
+  for (int i = 1; i <= n; ++i) {
+    CTElem& e = atoms[i];
+    const std::uint64_t self = std::uint64_t{1} << i;
+    int k = 1;
+    while (k <= count[i]) {
+      const int p = e.ConnTo[k];
+      int s = 0;
+      if (p <= n && p != i) {
+        if ((listed[p] & self) != 0) {
+          for (s = 1; atoms[p].ConnTo[s] != i; ++s) {
+          }
+        } else if (count[p] < MaxConnPerAtom) {
+          s = ++count[p];
+          listed[p] |= self;
+        }
+      }
+      if (s == 0) {
+        // Cannot be completed: the entry goes and the later ones move up.
+        T.RemoveSlot(i, k);
+        --count[i];
+        listed[i] &= ~(std::uint64_t{1} << p);
+        continue;
+      }
+      atoms[p].ConnTo[s] = static_cast<std::uint8_t>(i);
+      atoms[p].TypConn[s] = e.TypConn[k];
+      ++k;
+    }
+  }
+  for (int i = 1; i <= n; ++i) entries += count[i];
+  return entries == 2 * Entered.Count;
 }
 
 std::int32_t TCTab::MaxNBonds(std::int32_t& AtIx) const {

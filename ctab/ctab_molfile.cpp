@@ -6,7 +6,8 @@
 #include "Ixo_cstruct.h"
 #include "Ixo_streams.h"
 #include "Ixo_textfile.h"
-#include "ctab_formats.h"
+#include "ctab_bonds.h"
+#include "ctab_mdl.h"
 
 namespace ixo {
 

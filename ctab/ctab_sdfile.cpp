@@ -8,7 +8,8 @@
 
 #include "Ixo_cstruct.h"
 #include "Ixo_textfile.h"
-#include "ctab_formats.h"
+#include "ctab_bonds.h"
+#include "ctab_mdl.h"
 
 namespace ixo {
 

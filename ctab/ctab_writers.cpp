@@ -11,7 +11,7 @@
 #include "Ixo_cstruct.h"
 #include "Ixo_streams.h"
 #include "Ixo_textfile.h"
-#include "ctab_formats.h"
+#include "ctab_access.h"
 
 namespace ixo {
 

@@ -15,7 +15,7 @@
 
 #include "Ixo_system.h"
 #include "Ixo_textfile.h"
-#include "ctab_formats.h"
+#include "ctab_mdl.h"
 
 namespace ixo::records {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ctab_access.h"
-#include "ctab_formats.h"
+#include "ctab_bonds.h"
 #include "formats_fixtures.h"
 #include "shared_corpus.h"
 #include "slow_plan.h"

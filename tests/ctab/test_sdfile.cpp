@@ -3,7 +3,7 @@
 #include <regex>
 #include <string>
 
-#include "ctab_formats.h"
+#include "ctab_lexing.h"
 #include "formats_fixtures.h"
 
 using namespace ixo;

@@ -1,15 +1,14 @@
-// Internal helpers shared by the structure readers and writers: column
-// fields, lenient and in-line number reading, the charge-code and mass rules,
-// the coordinate fit and the property lines of the MDL formats. Not installed.
+// Fields and lexing of the structure formats' text: column fields, lenient
+// and in-place number reading of column and free-format words, and the line
+// helpers (blank lines, the SD record separator, the lines of a text file).
+// Not installed.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "Ixo_cstruct.h"
 #include "Ixo_system.h"
 #include "Ixo_textfile.h"
-#include "ctab_access.h"
 
 namespace ixo {
 namespace ctabio {
@@ -223,79 +222,6 @@ inline bool TWordReader::NextInt(std::int32_t& v, std::string_view& Word) {
   return WordToInt(Word, v);
 }
 
-// Charge-code rule: codes 1 to 7 stand for +3 to -3; any other value is the
-// charge itself, cut to the signed 8-bit field.
-std::int8_t ChargeFromCode(std::int64_t Code);
-// Mass rule: the element's nominal mass plus the mass difference, modulo 256.
-std::uint8_t MassFromDiff(std::uint8_t AtNum, std::int64_t Diff);
-// Atomic number of a symbol field after removing its blanks.
-std::uint8_t AtNumFromSymbol(std::string_view Field);
-
-// File coordinates of up to 63 atoms during a read. Only the entries of
-// atoms that were read are set and used.
-struct TCoordWork {
-  double V[MaxAtomsInCTab][3];
-  // Stores a coordinate, keeping it finite and within a range whose
-  // differences cannot overflow.
-  void Set(int AtIx, int Dim, double x) {
-    constexpr double kCap = 1e30;  // far beyond any drawing
-    if (!(x == x)) x = 0.0;
-    if (x > kCap) x = kCap;
-    if (x < -kCap) x = -kCap;
-    V[AtIx - 1][Dim] = x;
-  }
-};
-
-// Fits the coordinates of atoms 1..N into whole numbers 0..32767: translated
-// to a zero minimum, one scale factor chosen so that the drawing is 800 wide
-// or 600 high (the larger of the two factors), lowered where a coordinate
-// would pass 32767.
-void FitCoordinates(const TCoordWork& W, int N, TFixedArray<CTElem, 1, MaxAtomsInCTab>& Atoms);
-
-// Bond entries before and after the completion of a table, to tell whether
-// MakeSymmetricConnections had to drop a bond that did not fit: Entries
-// counts all entries of atoms 1..N, OneSided those whose partner does not
-// list the atom back. Completing every one-sided entry adds one entry each.
-struct TBondCount {
-  int Entries = 0;
-  int OneSided = 0;
-};
-TBondCount CountBondEntries(const TFixedArray<CTElem, 1, MaxAtomsInCTab>& Atoms, int N);
-
-// The bonds a block reader entered, one bit per partner, so that after the
-// completion a dropped bond shows as a missing entry; and the entries each
-// atom's own list holds, those of the lines that name it first.
-struct TBondsEntered {
-  static_assert(MaxAtomsInCTab < 64, "one bit per atom in a 64-bit word");
-  std::uint64_t Adj[MaxAtomsInCTab + 1] = {};
-  std::uint8_t Degree[MaxAtomsInCTab + 1] = {};  // bits set in Adj
-  std::uint64_t Own[MaxAtomsInCTab + 1] = {};
-  std::uint8_t OwnCount[MaxAtomsInCTab + 1] = {};  // bits set in Own
-  int Count = 0;                                   // distinct bonds
-  void Add(int a, int b) {
-    const std::uint64_t bit = std::uint64_t{1} << b;
-    if ((Adj[a] & bit) != 0) return;
-    Adj[a] |= bit;
-    Adj[b] |= std::uint64_t{1} << a;
-    ++Degree[a];
-    ++Degree[b];
-    ++Count;
-  }
-  void AddOwn(int a, int b) {
-    const std::uint64_t bit = std::uint64_t{1} << b;
-    OwnCount[a] += (Own[a] & bit) == 0;
-    Own[a] |= bit;
-  }
-};
-
-// True when EnterConn(AtIx, Partner, ...) would store the entry: the partner
-// is listed already or a slot is free.
-inline bool HasRoomFor(const CTElem& Atom, int Partner) {
-  for (int k = 1; k <= MaxConnPerAtom; ++k)
-    if (Atom.ConnTo[k] == 0 || Atom.ConnTo[k] == Partner) return true;
-  return false;
-}
-
 // True when the line is the SD record separator ("$$$$", trailing blanks
 // allowed).
 inline bool IsSeparator(std::string_view Line) {
@@ -303,17 +229,6 @@ inline bool IsSeparator(std::string_view Line) {
   for (std::size_t i = 4; i < Line.size(); ++i)
     if (!IsBlank(Line[i])) return false;
   return true;
-}
-// The tag of a data header: ">", blanks, "<" tag ">", then anything (an
-// external number such as "(1)"). Empty when the line is no data header.
-inline std::string_view HeaderTag(std::string_view Line) {
-  if (Line.empty() || Line[0] != '>') return {};
-  std::size_t i = 1;
-  while (i < Line.size() && IsBlank(Line[i])) ++i;
-  if (i >= Line.size() || Line[i] != '<') return {};
-  const std::size_t close = Line.find('>', i + 1);
-  if (close == std::string_view::npos) return {};
-  return Line.substr(i + 1, close - i - 1);
 }
 
 // True for a line of blanks only (or an empty one).
@@ -324,31 +239,6 @@ inline bool IsBlankLine(std::string_view Line) {
     if (!IsBlank(c)) return false;
   return true;
 }
-// True for "M  END".
-inline bool IsPropsEnd(std::string_view Line) { return Line.substr(0, 6) == "M  END"; }
-
-// Charges and isotopes of the properties block of one record.
-class TPropsApplier {
- public:
-  // Starts a record of N atoms (its atom block read into Atoms).
-  TPropsApplier(TFixedArray<CTElem, 1, MaxAtomsInCTab>& Atoms, int N) : FAtoms(Atoms), FN(N) {}
-  // Applies the line if it is an "M  CHG" or "M  ISO" line. The first valid
-  // charge line of a record replaces all charges of the atom block. A line
-  // with an atom number or value out of range is ignored as a whole.
-  void Apply(std::string_view Line);
-
- private:
-  TFixedArray<CTElem, 1, MaxAtomsInCTab>& FAtoms;
-  int FN;
-  bool FChargesReset = false;
-};
-
-// What a line of a properties block is: a property line to apply or pass,
-// one followed by a line of text that belongs to it ("A  " alias and "G  "
-// group lines), or a line that ends the block ("M  END", or anything that is
-// no property line).
-enum TPropLineKind : std::uint8_t { plkProperty, plkWithText, plkEnd };
-TPropLineKind ClassifyPropLine(std::string_view Line);
 
 // Lines of a text file, taken as views into its buffer; the line source of
 // the file variants of the MDL readers.
@@ -363,101 +253,6 @@ class TFileLines {
  private:
   TTextFile& FFile;
 };
-
-// How a walk over a properties block ended.
-enum TPropsStop : std::uint8_t {
-  psEndLine,    // "M  END" was read
-  psOtherLine,  // a line that is no property line was read; it is handed back
-  psExhausted   // the source ended
-};
-
-// Walks the properties block of one record from its first line on: applies
-// the charge and isotope lines, steps over the text line that follows an
-// alias or group line (whatever that text reads like) and passes every other
-// property line. Stops after "M  END", after the first line that is no
-// property line (Line then holds it) or where the source ends. A record
-// separator always stops the walk, also where a text line was due, so that
-// a cut-off record never swallows the next one. Every MDL reader walks the
-// block with this function.
-template <class TLines>
-TPropsStop WalkProperties(TLines& Src, TPropsApplier& Props, std::string_view& Line) {
-  while (Src.Next(Line)) {
-    switch (ClassifyPropLine(Line)) {
-      case plkEnd:
-        return IsPropsEnd(Line) ? psEndLine : psOtherLine;
-      case plkWithText:
-        if (!Src.Next(Line)) return psExhausted;
-        if (IsSeparator(Line)) return psOtherLine;
-        break;
-      case plkProperty:
-        Props.Apply(Line);
-        break;
-    }
-  }
-  return psExhausted;
-}
-
-// The bond rules of every reader. A bond comes as a line of an MDL bond
-// block (two atom numbers and a type) or as a slot of an atom's own list in
-// the clear-text formats (a partner and a type).
-enum TBondSource : std::uint8_t { bsMDLLine, bsListSlot };
-
-// What to do with one bond: enter it with Type, or not; Fault tells that the
-// file was at fault, which makes the read fail.
-struct TBondVerdict {
-  bool Enter = false;
-  bool Fault = false;
-  std::uint8_t Type = 0;
-};
-
-// Judges a bond between atom AtIx and atom Partner in a table of N atoms:
-//  - A list slot with partner 0 is empty: no bond, no fault.
-//  - A type outside 1..4 is a fault; the bond is taken as single.
-//  - A partner above N is a fault and the bond is left out (a large number
-//    must never wrap onto an atom of the table).
-//  - An MDL line that names atom 0 or below, or one atom twice, says nothing
-//    and is passed over. In a list, where every partner is listed on
-//    purpose, a negative partner or the atom itself is a fault.
-// Whether the bond fits into both lists is told when the bonds are completed
-// (TCTabAccess::CompleteBonds).
-inline TBondVerdict JudgeBond(TBondSource Source, std::int64_t AtIx, std::int64_t Partner,
-                              std::int64_t Type, std::int64_t N) {
-  TBondVerdict v;
-  if (Source == bsListSlot && Partner == 0) return v;
-  v.Type = static_cast<std::uint8_t>(
-      Type >= btSingle && Type <= MaxBondType ? Type : std::int64_t{btSingle});
-  v.Fault = v.Type != Type;
-  const bool said = Source == bsListSlot;  // a list names every partner on purpose
-  if (AtIx < 1 || Partner < 1) {
-    v.Fault = v.Fault || said;
-  } else if (AtIx > N || Partner > N) {
-    v.Fault = true;
-  } else if (AtIx == Partner) {
-    v.Fault = v.Fault || said;
-  } else {
-    v.Enter = true;
-  }
-  return v;
-}
-
-// Enters one bond line of an MDL bond block (atoms A1 and A2 of a table of
-// N atoms, type T) on the side of A1, noting it in Entered; false when the
-// line is a fault of the file, a line whose first atom has no room left
-// included.
-inline bool EnterBondLine(TCTab& Tab, TBondsEntered& Entered, std::int64_t N, std::int64_t A1,
-                          std::int64_t A2, std::int64_t T) {
-  const TBondVerdict v = JudgeBond(bsMDLLine, A1, A2, T, N);
-  if (!v.Enter) return !v.Fault;
-  const auto a1 = static_cast<int>(A1), a2 = static_cast<int>(A2);
-  // The lists hold only entries of earlier lines, so an atom named on fewer
-  // than ten has room.
-  if (Entered.Degree[a1] >= MaxConnPerAtom && !HasRoomFor(TCTabAccess::Atoms(Tab)[a1], a2))
-    return false;
-  Tab.EnterConn(a1, a2, v.Type);
-  if (a1 <= Tab.NAtoms()) Entered.AddOwn(a1, a2);  // stored: an atom of the table
-  Entered.Add(a1, a2);
-  return !v.Fault;
-}
 
 }  // namespace ctabio
 
