@@ -185,8 +185,8 @@ TEST(FormulaSearch, MatchOnTheLastCandidateEndsTheRun) {
       EXPECT_EQ(f.PermutCnt(i), c.High.AtCnt[i]) << c.What << " part " << i;
     ASSERT_TRUE(find(f)) << c.What;
     EXPECT_EQ(PartsOf(f), c.Matches.front()) << c.What;
-    // A copy taken right after the last match has ended too, and so has a
-    // search started again by InitFindFormula only once it finds the match.
+    // A copy taken right after the last match has ended too; InitFindFormula
+    // starts a fresh run whatever the state.
     f.InitFindFormula(c.Mass, c.Tol, c.Low, c.High);
     for (std::size_t k = 0; k < c.Matches.size(); ++k) ASSERT_TRUE(find(f)) << c.What;
     TMolForm copy;
