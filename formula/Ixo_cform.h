@@ -169,7 +169,10 @@ class TMolForm : public TGraphicControl {
   // A match becomes the formula (parts with count 0 included) and the next
   // call goes on after it. A call that finds nothing leaves the formula as it
   // was and the counts back at their upper bounds, so the call after it
-  // starts again. With CheckPlausibility a candidate must satisfy
+  // starts again. A match on the last candidate ends the run as well: the
+  // call after it finds nothing (and the one after that starts again), so a
+  // caller that asks until a call fails gets every match once, also when the
+  // lower bounds themselves match. With CheckPlausibility a candidate must satisfy
   // H + F + Cl + Br + I <= 2 C + N + 2 (hydrogen of any mass number; an
   // element in several parts counts with its last part). Bounds without parts
   // give one empty candidate of mass 0. Every find call repaints.
@@ -207,6 +210,9 @@ class TMolForm : public TGraphicControl {
   TColor FColorTxt = clBlack;
   std::int32_t FBFLeng = 2;
   TFixedArray<std::int32_t, 1, MaxFormulaParts> FPermutCnt{};
+  // The last match was the last candidate: the counts are back at their
+  // upper bounds as after a miss, and the next find call reports the end.
+  bool FSearchEnded = false;
   double FMassBForm = 0.0;
   double FTolBForm = 0.05;
   bool FUseDeuterium = true;

@@ -174,6 +174,7 @@ void TMolForm::Assign(TPersistent* Source) {
   FColorTxt = src->FColorTxt;
   FBFLeng = src->FBFLeng;
   FPermutCnt = src->FPermutCnt;
+  FSearchEnded = src->FSearchEnded;
   FMassBForm = src->FMassBForm;
   FTolBForm = src->FTolBForm;
   FUseDeuterium = src->FUseDeuterium;

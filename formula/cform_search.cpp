@@ -119,8 +119,11 @@ class TSearchRun {
     }
   }
 
-  // Finds the next match from Counts on; true with the match in Found.
-  bool Run(TCounts& Counts, TCounts& Found) {
+  // Finds the next match from Counts on; true with the match in Found, and
+  // Last set when it was the last candidate (Counts then went back to the
+  // upper bounds).
+  bool Run(TCounts& Counts, TCounts& Found, bool& Last) {
+    Last = true;
     if (FN == 0) return Accept(0, 0);  // the one empty candidate
     // The last part's weight x count for each of its counts, formed as the
     // plain sum forms it.
@@ -138,7 +141,7 @@ class TSearchRun {
             (!FPlausible || plausBase + plausWeight * c <= kPlausibleLimit)) {
           Counts[last] = c;
           Found = Counts;
-          AdvanceCounts(Counts, FLow, FHigh, FN);
+          Last = AdvanceCounts(Counts, FLow, FHigh, FN) == 0;
           return true;
         }
         if (c <= lowest) break;
@@ -220,6 +223,7 @@ bool TMolForm::InitFindFormula(double mass, double tol, const TFormulaRec& LowF,
   // the text output or the painting past the last part.
   FHighBForm.FLeng = std::clamp(HighF.FLeng, 0, MaxFormulaParts);
   for (std::int32_t i = 1; i <= FHighBForm.FLeng; ++i) FPermutCnt[i] = HighF.AtCnt[i];
+  FSearchEnded = false;
   return true;
 }
 
@@ -232,23 +236,34 @@ bool TMolForm::FindFormulaExactMass(bool CheckPlausibility) {
 }
 
 bool TMolForm::FindFormulaIntern(bool Nominal, bool CheckPlausibility) {
+  // After a match on the last candidate the enumeration has run out, yet the
+  // counts look like a fresh start; without this the caller would be given
+  // the first match again and a loop "until nothing is found" would never
+  // end (endlessly so when the last candidate is the only match).
+  if (FSearchEnded) {
+    FSearchEnded = false;
+    ShowIt();
+    return false;
+  }
   TCounts found{};
   bool hit = false;
+  bool last = false;
   std::int32_t nominalTarget = 0;
   if (!Nominal) {
     TSearchRun<TExactMass> run(TExactMass{FMassBForm, FTolBForm}, FLowBForm, FHighBForm,
                                CheckPlausibility);
-    hit = run.Run(FPermutCnt, found);
+    hit = run.Run(FPermutCnt, found, last);
   } else if (NominalTarget(FMassBForm, nominalTarget)) {
     TSearchRun<TNominalMass> run(TNominalMass{nominalTarget}, FLowBForm, FHighBForm,
                                  CheckPlausibility);
-    hit = run.Run(FPermutCnt, found);
+    hit = run.Run(FPermutCnt, found, last);
   } else {
     // Nothing can match: the enumeration runs out, which leaves every count
     // at its upper bound.
     for (std::int32_t i = 1; i <= FHighBForm.FLeng; ++i) FPermutCnt[i] = FHighBForm.AtCnt[i];
   }
   if (hit) {
+    FSearchEnded = last;
     FBFLeng = FHighBForm.FLeng;
     for (std::int32_t i = 1; i <= FBFLeng; ++i) {
       FAtNum[i] = FHighBForm.AtNum[i];

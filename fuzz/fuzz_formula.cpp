@@ -1,13 +1,19 @@
 // Formula texts: both parsers take any bytes without crashing, keep at most
 // MaxFormulaParts parts, and whatever they read prints with mass numbers to a
 // text that both read back whole, giving the same parts (those with a count).
+// The standard-notation and bounds parsers likewise: a text either reads or
+// names a position inside it, and what they read prints as one word that
+// reads back to the same parts through both.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "Ixo_cdata.h"
 #include "Ixo_cform.h"
+#include "Ixo_formulatext.h"
 #include "Ixo_math1.h"
 
 namespace {
@@ -33,6 +39,81 @@ void CheckReadsBack(const TMolForm& f) {
   if (!plain.ReadFromString(text) || Counted(plain) != Counted(f)) std::abort();
 }
 
+std::string CountedRec(const ixo::TFormulaRec& r) {
+  std::string s;
+  for (std::int32_t i = 1; i <= r.FLeng; ++i) {
+    if (r.AtCnt[i] == 0) continue;
+    s += std::to_string(r.AtNum[i]) + "/" + std::to_string(r.AtWgt[i]) + "/" +
+         std::to_string(r.AtCnt[i]) + " ";
+  }
+  return s;
+}
+
+// Atoms per (atomic number, mass number) over the parts with a count.
+std::map<std::pair<int, int>, int> Composition(const ixo::TFormulaRec& r) {
+  std::map<std::pair<int, int>, int> atoms;
+  for (std::int32_t i = 1; i <= r.FLeng; ++i)
+    if (r.AtCnt[i] != 0 && r.AtNum[i] >= 1 && r.AtNum[i] <= ixo::MaxAtomicNumber)
+      atoms[{r.AtNum[i], r.AtWgt[i]}] += r.AtCnt[i];
+  return atoms;
+}
+
+bool ValidParts(const ixo::TFormulaRec& r) {
+  if (r.FLeng < 0 || r.FLeng > ixo::MaxFormulaParts) return false;
+  for (std::int32_t i = 1; i <= r.FLeng; ++i)
+    if (r.AtNum[i] < 1 || r.AtNum[i] > ixo::MaxAtomicNumber) return false;
+  return true;
+}
+
+// A refusal names a place in the text, leaves nothing half read, and can be
+// told.
+void CheckRefusal(const std::string& text, const ixo::TFormulaTextError& err,
+                  const ixo::TFormulaRec& r) {
+  if (err.Fault == ixo::ffNone || err.Pos < 1 ||
+      static_cast<std::size_t>(err.Pos) > text.size() + 1 || err.Len < 0 ||
+      static_cast<std::size_t>(err.Pos - 1 + err.Len) > text.size() || r.FLeng != 0)
+    std::abort();
+  if (ixo::FormulaErrorText(text, err).empty()) std::abort();
+}
+
+// A record printed as one word reads back through the formula parser to the
+// same parts (the record holds each kind once) and through the bounds parser
+// to those parts as exact bounds.
+void CheckPrintsBack(const ixo::TFormulaRec& r) {
+  const std::string word = ixo::FormulaText(r);
+  ixo::TFormulaRec again, low, high;
+  ixo::TFormulaTextError err;
+  if (!ixo::ParseFormula(word, again, err) || CountedRec(again) != CountedRec(r)) std::abort();
+  if (CountedRec(r).empty()) return;
+  if (!ixo::ParseFormulaBounds(word, low, high, err) || CountedRec(low) != CountedRec(r) ||
+      CountedRec(high) != CountedRec(r))
+    std::abort();
+}
+
+void CheckStandardTexts(const std::string& text) {
+  ixo::TFormulaRec r;
+  ixo::TFormulaTextError err;
+  if (ixo::ParseFormula(text, r, err)) {
+    if (err.Fault != ixo::ffNone || !ValidParts(r)) std::abort();
+    for (std::int32_t i = 1; i <= r.FLeng; ++i)
+      if (r.AtCnt[i] == 0) std::abort();  // summed kinds of at least one atom
+    CheckPrintsBack(r);
+  } else {
+    CheckRefusal(text, err, r);
+  }
+  ixo::TFormulaRec low, high;
+  if (ixo::ParseFormulaBounds(text, low, high, err)) {
+    if (!ValidParts(high) || low.FLeng != high.FLeng || high.FLeng < 1) std::abort();
+    for (std::int32_t i = 1; i <= high.FLeng; ++i)
+      if (low.AtNum[i] != high.AtNum[i] || low.AtWgt[i] != high.AtWgt[i] ||
+          low.AtCnt[i] > high.AtCnt[i])
+        std::abort();
+  } else {
+    CheckRefusal(text, err, high);
+    if (low.FLeng != 0) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -43,6 +124,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   f.ReadFromString(text);
   CheckReadsBack(f);
   (void)f.CompareTo(f);
+  CheckStandardTexts(text);
+  // What the designed parser read prints as one word that the formula
+  // parser reads to the same composition, unless a kind of atom totals more
+  // than a part holds.
+  {
+    ixo::TFormulaRec r, summed;
+    r.FLeng = f.GetNumAtoms();
+    for (std::int32_t i = 1; i <= r.FLeng; ++i) {
+      r.AtNum[i] = static_cast<std::uint8_t>(f.GetAtNum(i));
+      r.AtWgt[i] = static_cast<std::uint8_t>(f.GetAtWgt(i));
+      r.AtCnt[i] = static_cast<std::uint8_t>(f.GetAtCnt(i));
+    }
+    const std::string word = ixo::FormulaText(f);
+    if (word != ixo::FormulaText(r)) std::abort();
+    ixo::TFormulaTextError err;
+    if (ixo::ParseFormula(word, summed, err)) {
+      if (Composition(summed) != Composition(r)) std::abort();
+    } else if (err.Fault != ixo::ffTooManyAtoms) {
+      std::abort();
+    }
+  }
   (void)f.ExactMolWgt();
 
   // The scanner and ScanDecimal from any position, inside the text or not.

@@ -1,27 +1,30 @@
 // Formulas: parsing, printing, masses, and the search by mass.
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <pybind11/stl.h>
 
+#include "Ixo_formulatext.h"
 #include "py_common.h"
 
 namespace ixochem_py {
 
 namespace {
 
-// The text of a formula with one blank between parts; parts of count 0
-// print nothing.
-std::string FormulaText(const ixo::TFormulaRec& Rec) {
-  ixo::TMolForm& form = ScratchForm();
-  LoadForm(form, Rec);
-  std::istringstream words(form.AsString(0));
-  std::string word, text;
-  while (words >> word) text += (text.empty() ? "" : " ") + word;
-  return text;
+// A text argument: str or bytes, so that signatures and stubs say so.
+using TText = std::variant<py::str, py::bytes>;
+std::string TextOf(const TText& Text) {
+  return std::visit([](const auto& t) { return FromStr(t); }, Text);
+}
+
+// Raises ValueError with a message that quotes the caller's text, which is
+// Latin-1 like all library text (rule 1 of py_common.h), not UTF-8.
+[[noreturn]] void RaiseValueError(const std::string& Message) {
+  PyErr_SetObject(PyExc_ValueError, ToStr(Message).ptr());
+  throw py::error_already_set();
 }
 
 // Atoms per (atomic number, mass number), the composition two formulas are
@@ -104,18 +107,40 @@ class FormulaSearch {
 void BindFormula(py::module_& m) {
   py::class_<Formula>(m, "Formula",
                       "A molecular formula of at most 20 parts (element, mass number, count).\n\n"
-                      "Formula(\"C6H12O6\") reads the library's formula text: consecutive "
-                      "letters form one symbol, so write \"C H4\" or \"c h4\" where a symbol "
-                      "follows another without a count; \"D\" is deuterium and \"13C\" a mass "
-                      "number. Groups with a factor are allowed: \"Ca(O H)2\".")
-      .def(py::init([](const py::handle& text) {
-             const std::string s = FromStr(text);
-             ixo::TMolForm& form = ScratchForm();
-             if (!form.ScanMolFormula(s))
-               throw py::value_error("cannot read the formula '" + s + "'");
-             return Formula{FormRecord(form)};
+                      "Formula(text) reads a formula as chemists write it, symbols case-sensitive: "
+                      "\"CO2\", \"CH4\", \"C2H5OH\", \"Ca(OH)2\", \"[Co(NH3)6]Cl3\", "
+                      "\"[13C]H4\" (a mass number), \"D2O\" (deuterium). Atoms of the same "
+                      "element and mass number are summed into one part. Text it cannot read "
+                      "raises ValueError naming the character where reading failed. "
+                      "Formula.from_spaced_text reads the library's spaced, case-free text "
+                      "instead (\"C6 H12 O6\", \"c h4\", \"13C O2\").\n\n"
+                      "str() gives the formula as one word in the order of its parts "
+                      "(\"C6H12O6\", \"[13C]H4\"), as the ixochem command prints it; it "
+                      "reads back through Formula() and as find_formulas bounds.")
+      .def(py::init([](const TText& text) {
+             const std::string s = TextOf(text);
+             Formula f;
+             ixo::TFormulaTextError error;
+             if (!ixo::ParseFormula(s, f.Rec, error))
+               RaiseValueError("cannot read the formula '" + s +
+                               "': " + ixo::FormulaErrorText(s, error));
+             return f;
            }),
            py::arg("text") = "")
+      .def_static(
+          "from_spaced_text",
+          [](const TText& text) {
+            const std::string s = TextOf(text);
+            ixo::TMolForm& form = ScratchForm();
+            if (!form.ScanMolFormula(s)) RaiseValueError("cannot read the formula '" + s + "'");
+            return Formula{FormRecord(form)};
+          },
+          py::arg("text"),
+          "A formula from the library's spaced text, read without regard to case: parts "
+          "of an optional mass number, a symbol and a count, \"C6 H12 O6\", \"c6h12o6\", "
+          "\"13C O2\", \"D2 O\", one level of groups \"Ca(O H)2\". Consecutive letters "
+          "form one symbol, so \"CO2\" is cobalt here. Parts are kept as written, not "
+          "summed. ValueError when the text does not read whole.")
       .def_static(
           "from_parts",
           [](const std::vector<std::tuple<int, int, int>>& parts) {
@@ -140,10 +165,10 @@ void BindFormula(py::module_& m) {
       .def_property_readonly(
           "nominal", [](const Formula& f) { return Weigh(f.Rec, &ixo::TMolForm::NominalMolWgt); },
           "Nominal mass: the sum of mass number times count.")
-      .def("__str__", [](const Formula& f) { return ToStr(FormulaText(f.Rec)); })
+      .def("__str__", [](const Formula& f) { return ToStr(ixo::FormulaText(f.Rec)); })
       .def("__repr__",
            [](const Formula& f) {
-             return py::str("Formula({!r})").format(ToStr(FormulaText(f.Rec)));
+             return py::str("Formula({!r})").format(ToStr(ixo::FormulaText(f.Rec)));
            })
       .def("__eq__",
            [](const Formula& a, const py::object& b) -> py::object {
@@ -163,6 +188,19 @@ void BindFormula(py::module_& m) {
                         return Formula{
                             RecordOfParts(t[0].cast<std::vector<std::tuple<int, int, int>>>())};
                       }));
+
+  m.def(
+      "_parse_bounds",
+      [](const TText& text) {
+        const std::string s = TextOf(text);
+        Formula low, high;
+        ixo::TFormulaTextError error;
+        if (!ixo::ParseFormulaBounds(s, low.Rec, high.Rec, error))
+          RaiseValueError("cannot read the bounds '" + s + "': " + ixo::FormulaErrorText(s, error) +
+                          " (write them as C0-40H0-80N0-4)");
+        return py::make_tuple(low, high);
+      },
+      py::arg("text"), "The lower and upper bound formulas of a bounds text.");
 
   py::class_<FormulaSearch>(m, "_FormulaSearch")
       .def(py::init<double, double, const Formula&, const Formula&, bool, bool>(), py::arg("mass"),

@@ -10,28 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "Ixo_cform.h"
 #include "Ixo_cstruct.h"
+#include "Ixo_formulatext.h"
 #include "Ixo_textfile.h"
 
 namespace {
 
-// The formula as the package prints it: the parts, one blank between them.
+// The formula as the package prints it: the library's one-word text.
 std::string FormulaText(const ixo::TCTab& Tab) {
   ixo::TFormulaRec rec;
   if (!Tab.CalcMolecularFormula(rec)) return "-";
-  ixo::TMolForm form;
-  form.SetVisible(false);
-  form.Clear();
-  if (rec.FLeng > 0) form.SetNumAtoms(rec.FLeng);
-  for (int i = 1; i <= rec.FLeng; ++i) {
-    form.SetAtNum(i, rec.AtNum[i]);
-    form.SetAtWgt(i, rec.AtWgt[i]);
-    form.SetAtCnt(i, rec.AtCnt[i]);
-  }
-  std::string text = form.AsString(0);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
+  return ixo::FormulaText(rec);
 }
 
 }  // namespace

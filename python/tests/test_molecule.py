@@ -13,18 +13,18 @@ from conftest import molblock
 
 # name, CAS, formula, weight, rings, benzene ring (with the bond types too)
 SAMPLE = [
-    ("Water", "7732-18-5", "H2 O", 18.015, 0, False),
-    ("Benzene", "71-43-2", "C6 H6", 78.115, 1, True),
-    ("Phenol", "108-95-2", "C6 H6 O", 94.114, 1, True),
-    ("Toluene", "108-88-3", "C7 H8", 92.142, 1, True),
-    ("Naphthalene", "91-20-3", "C10 H8", 128.175, 2, True),
-    ("Pyridine", "110-86-1", "C5 H5 N", 79.102, 1, False),
-    ("Acetic acid", "64-19-7", "C2 H4 O2", 60.053, 0, False),
-    ("Ethanol", "64-17-5", "C2 H6 O", 46.070, 0, False),
-    ("Caffeine", "58-08-2", "C8 H10 N4 O2", 194.195, 2, False),
-    ("Aspirin", "50-78-2", "C9 H8 O4", 180.162, 1, True),
-    ("D-Glucose", "50-99-7", "C6 H12 O6", 180.159, 1, False),
-    ("Sodium acetate", "127-09-3", "C2 H3 O2 Na", 82.035, 0, False),
+    ("Water", "7732-18-5", "H2O", 18.015, 0, False),
+    ("Benzene", "71-43-2", "C6H6", 78.115, 1, True),
+    ("Phenol", "108-95-2", "C6H6O", 94.114, 1, True),
+    ("Toluene", "108-88-3", "C7H8", 92.142, 1, True),
+    ("Naphthalene", "91-20-3", "C10H8", 128.175, 2, True),
+    ("Pyridine", "110-86-1", "C5H5N", 79.102, 1, False),
+    ("Acetic acid", "64-19-7", "C2H4O2", 60.053, 0, False),
+    ("Ethanol", "64-17-5", "C2H6O", 46.070, 0, False),
+    ("Caffeine", "58-08-2", "C8H10N4O2", 194.195, 2, False),
+    ("Aspirin", "50-78-2", "C9H8O4", 180.162, 1, True),
+    ("D-Glucose", "50-99-7", "C6H12O6", 180.159, 1, False),
+    ("Sodium acetate", "127-09-3", "C2H3O2Na", 82.035, 0, False),
 ]
 
 

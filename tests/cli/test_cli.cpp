@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
@@ -21,6 +22,7 @@
 
 #include "Ixo_cform.h"
 #include "Ixo_chemgrph.h"
+#include "Ixo_formulatext.h"
 #include "Ixo_graphics.h"
 #include "Ixo_records.h"
 #include "Ixo_textfile.h"
@@ -619,12 +621,9 @@ TEST(Cli, FormulaListsWhatTheLibraryFinds) {
     while (n < 25 &&
            (nominal ? lib.FindFormulaNominalMass(false) : lib.FindFormulaExactMass(false))) {
       ++n;
-      std::string f;
-      for (const char c : lib.AsString(0))
-        if (c != ' ') f += c;
       char line[128];
-      std::snprintf(line, sizeof line, "%s\t%.5f\t%.2f", f.c_str(), lib.ExactMolWgt(),
-                    (lib.ExactMolWgt() - mass) / mass * 1e6);
+      std::snprintf(line, sizeof line, "%s\t%.5f\t%.2f", FormulaText(lib).c_str(),
+                    lib.ExactMolWgt(), (lib.ExactMolWgt() - mass) / mass * 1e6);
       expected += line;
       if (nominal) expected += "\t" + std::to_string(lib.NominalMolWgt());
       expected += "\n";
@@ -641,6 +640,113 @@ TEST(Cli, FormulaListsWhatTheLibraryFinds) {
     const TResult r = Ixochem(args);
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Out, expected);
+  }
+}
+
+// Runs the command with its outputs in files, killed after Seconds or once
+// standard output passes a megabyte: a listing that never ends fails the
+// test instead of hanging it.
+TResult IxochemBounded(const std::vector<std::string>& Args, int Seconds = 60) {
+  char outName[] = "/tmp/ixochem_out_XXXXXX";
+  char errName[] = "/tmp/ixochem_err_XXXXXX";
+  const int out = mkstemp(outName), err = mkstemp(errName);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const rlimit size = {1 << 20, 1 << 20};
+    setrlimit(RLIMIT_FSIZE, &size);
+    alarm(static_cast<unsigned>(Seconds));  // outlives the exec
+    dup2(open("/dev/null", O_RDONLY), 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    std::vector<char*> argv;
+    std::string program = IXOCHEM_CLI;
+    argv.push_back(program.data());
+    std::vector<std::string> copy = Args;
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(out);
+  close(err);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  TResult r;
+  r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.Out = ReadFile(outName);
+  r.Err = ReadFile(errName);
+  unlink(outName);
+  unlink(errName);
+  return r;
+}
+
+// Each formula of the window comes once and then the listing ends, also
+// when the last candidate of the bounds matches: such searches used to list
+// that formula again and again, endlessly without --limit.
+TEST(Cli, FormulaListsEachMatchOnceAndEnds) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::vector<std::string> Formulas;
+  };
+  const Case cases[] = {
+      {{"--mass", "16.0313", "--tol", "0.001", "--bounds", "C1-2H4-8", "--limit", "6"}, {"CH4"}},
+      {{"--mass", "17", "--nominal", "--bounds", "[13C]1H4"}, {"[13C]H4"}},
+      {{"--mass", "16.0313", "--tol", "0.001", "--bounds", "CH4"}, {"CH4"}},
+      {{"--mass", "20", "--nominal", "--bounds", "D0-2 O"}, {"D2O"}},
+      {{"--mass", "28", "--nominal", "--bounds", "C0-2H0-4N0-2O0-1"}, {"C2H4", "CH2N", "CO", "N2"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"formula", "--format", "tsv", "-q"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const TResult r = IxochemBounded(args);
+    std::string shown;
+    for (const auto& a : c.Args) shown += a + " ";
+    ASSERT_EQ(r.Status, 0) << shown << r.Err;
+    std::vector<std::string> formulas;
+    for (const std::string& row : Split(r.Out, '\n')) formulas.push_back(Split(row, '\t')[0]);
+    ASSERT_FALSE(formulas.empty()) << shown;
+    formulas.erase(formulas.begin());  // the header
+    EXPECT_EQ(formulas, c.Formulas) << shown;
+  }
+}
+
+// Usage errors of the formula command name the option, the value and what
+// is allowed, in a line, and exit with 2.
+TEST(Cli, FormulaUsageErrorsNameTheOptionAndTheValue) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::vector<std::string> Said;
+  };
+  const Case cases[] = {
+      {{"--mass", "-5"}, {"--mass", "-5", "must be a positive number"}},
+      {{"--mass=0"}, {"--mass", "0: must be a positive number"}},
+      {{"--mass", "abc"}, {"--mass", "abc: must be a positive number"}},
+      {{"--mass", "nan"}, {"--mass", "nan: must be a positive number"}},
+      {{"--mass", "1e999"}, {"--mass", "1e999: must be a positive number"}},
+      {{"--mass", "180", "--tol", "-1"}, {"--tol", "-1: must be a number of 0 or more"}},
+      {{"--mass", "180", "--ppm", "5x"}, {"--ppm", "5x: must be a number of 0 or more"}},
+      {{"--mass", "180", "--limit", "2.5"},
+       {"--limit", "2.5: must be a whole number of 0 or more"}},
+      {{"--mass", "180", "--bounds", "C0-4Xx2"},
+       {"--bounds", "C0-4Xx2: unknown element \"Xx\" at character 5"}},
+      {{"--mass", "180", "--bounds", "C4-2"},
+       {"--bounds", "C4-2: the range \"4-2\" at character 2 runs backwards"}},
+      {{"--mass", "180", "--bounds", "C0-4h0-8"},
+       {"--bounds", "\"h\" at character 5: element symbols begin with a capital letter"}},
+      {{"--mass", "180", "--bounds", "C0-"},
+       {"--bounds", "a count belongs after \"-\" at the end"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"formula"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const TResult r = IxochemBounded(args);
+    std::string shown;
+    for (const auto& a : c.Args) shown += a + " ";
+    EXPECT_EQ(r.Status, 2) << shown << r.Err;
+    EXPECT_TRUE(r.Out.empty()) << shown;
+    for (const std::string& said : c.Said)
+      EXPECT_NE(r.Err.find(said), std::string::npos) << shown << ": " << r.Err;
+    EXPECT_LT(r.Err.size(), 400u) << shown << ": " << r.Err;  // no page of digits
   }
 }
 

@@ -18,6 +18,7 @@ struct NaiveFormulaSearch {
   double Mass = 0.0;
   double Tol = 0.05;
   ixo::TFormulaRec Match;  // the formula of the last match
+  bool Ended = false;      // the last match was the last candidate
   std::int64_t Candidates = 0;
 
   void Init(double mass, double tol, const ixo::TFormulaRec& LowF, const ixo::TFormulaRec& HighF) {
@@ -27,9 +28,15 @@ struct NaiveFormulaSearch {
     High = HighF;
     High.FLeng = std::clamp(HighF.FLeng, 0, ixo::MaxFormulaParts);
     for (std::int32_t i = 1; i <= High.FLeng; ++i) Permut[i] = HighF.AtCnt[i];
+    Ended = false;
   }
 
+  // A match on the last candidate ends the run: the next call finds nothing.
   bool Find(bool Nominal, bool CheckPlausibility) {
+    if (Ended) {
+      Ended = false;
+      return false;
+    }
     bool found = false;
     const double target = ixo::RoundHalfEven(Mass);
     bool more = true;
@@ -48,6 +55,7 @@ struct NaiveFormulaSearch {
       }
       more = Advance();
     }
+    Ended = found && !more;
     return found;
   }
 

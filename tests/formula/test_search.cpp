@@ -121,12 +121,80 @@ TEST(FormulaSearch, BoundsWithoutPartsGiveOneEmptyCandidate) {
   EXPECT_FALSE(f.FindFormulaExactMass(false));
   EXPECT_EQ(f.GetNumAtoms(), 2);  // unchanged
   // Before any InitFindFormula the bounds are empty and the target 0, which
-  // the empty candidate matches, call after call.
+  // the empty candidate matches. It is the last candidate too, so the next
+  // call reports the end, and the one after it starts again.
   TMolForm g;
   EXPECT_TRUE(g.FindFormulaNominalMass(false));
   EXPECT_EQ(g.GetNumAtoms(), 0);
-  EXPECT_TRUE(g.FindFormulaExactMass(true));
+  EXPECT_FALSE(g.FindFormulaExactMass(true));
   EXPECT_TRUE(g.FindFormulaNominalMass(false));
+}
+
+// Bounds whose last candidate, the lower bounds, matches: asked until a call
+// fails, the search gives every match once and then ends. It used to go back
+// to the first candidate instead, so such a loop listed the matches forever.
+TEST(FormulaSearch, MatchOnTheLastCandidateEndsTheRun) {
+  struct Case {
+    const char* What;
+    TFormulaRec Low, High;
+    double Mass, Tol;
+    bool Nominal;
+    std::vector<Parts> Matches;
+  };
+  const Case cases[] = {
+      {"CH4 at the lower bounds",
+       Rec({{6, 12, 1}, {1, 1, 4}}),
+       Rec({{6, 12, 2}, {1, 1, 8}}),
+       16.0313,
+       0.001,
+       false,
+       {{{6, 12, 1}, {1, 1, 4}}}},
+      {"one candidate, 13C H4",
+       Rec({{6, 13, 1}, {1, 1, 4}}),
+       Rec({{6, 13, 1}, {1, 1, 4}}),
+       17,
+       0,
+       true,
+       {{{6, 13, 1}, {1, 1, 4}}}},
+      {"every candidate matches",
+       kNone,
+       Rec({{6, 12, 1}, {1, 1, 1}}),
+       7,
+       100,
+       false,
+       {{{6, 12, 1}, {1, 1, 1}},
+        {{6, 12, 1}, {1, 1, 0}},
+        {{6, 12, 0}, {1, 1, 1}},
+        {{6, 12, 0}, {1, 1, 0}}}},
+      {"all counts 0, mass 0", kNone, kCHO, 0, 0, true, {{{6, 12, 0}, {1, 1, 0}, {8, 16, 0}}}},
+      {"no parts, mass 0", kNone, kNone, 0, 0, true, {{}}},
+  };
+  for (const Case& c : cases) {
+    TMolForm f;
+    f.InitFindFormula(c.Mass, c.Tol, c.Low, c.High);
+    auto find = [&](TMolForm& form) {
+      return c.Nominal ? form.FindFormulaNominalMass(false) : form.FindFormulaExactMass(false);
+    };
+    std::vector<Parts> got;
+    while (got.size() <= c.Matches.size() + 2 && find(f)) got.push_back(PartsOf(f));
+    EXPECT_EQ(got, c.Matches) << c.What;
+    // Finished: the formula is the last match and the counts are back at the
+    // upper bounds; the call after the end starts a new run, as after a miss.
+    EXPECT_EQ(PartsOf(f), c.Matches.back()) << c.What;
+    for (std::int32_t i = 1; i <= c.High.FLeng; ++i)
+      EXPECT_EQ(f.PermutCnt(i), c.High.AtCnt[i]) << c.What << " part " << i;
+    ASSERT_TRUE(find(f)) << c.What;
+    EXPECT_EQ(PartsOf(f), c.Matches.front()) << c.What;
+    // A copy taken right after the last match has ended too; InitFindFormula
+    // starts a fresh run whatever the state.
+    f.InitFindFormula(c.Mass, c.Tol, c.Low, c.High);
+    for (std::size_t k = 0; k < c.Matches.size(); ++k) ASSERT_TRUE(find(f)) << c.What;
+    TMolForm copy;
+    copy.Assign(&f);
+    EXPECT_FALSE(find(copy)) << c.What;
+    f.InitFindFormula(c.Mass, c.Tol, c.Low, c.High);
+    EXPECT_TRUE(find(f)) << c.What;
+  }
 }
 
 TEST(FormulaSearch, UpperBoundPartCountIsCutToTheRecord) {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Ixo_cform.h"
+#include "Ixo_formulatext.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -239,12 +240,7 @@ TFormat ResolveFormat(TFormat F, const TOutput& Out) {
   return Out.IsTerminal() ? fmtTable : fmtTsv;
 }
 
-std::string CompactFormula(const TMolForm& Form) {
-  std::string s;
-  for (const char c : Form.AsString(0))
-    if (c != ' ') s += c;
-  return s;
-}
+std::string CompactFormula(const TMolForm& Form) { return FormulaText(Form); }
 
 TCell TextCell(std::string Text) {
   TCell c;

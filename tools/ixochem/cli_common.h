@@ -254,7 +254,7 @@ class TListing {
   bool FFirst = true;
 };
 
-// A formula as one word ("C6H12O6"), from the form's parts.
+// A formula as one word ("C6H12O6", "[13C]H4"): the library's FormulaText.
 std::string CompactFormula(const TMolForm& Form);
 
 // Resolves fmtAuto: a table on a terminal, TSV otherwise.

@@ -1,9 +1,12 @@
 // ixochem formula: the formulas within bounds whose mass matches a value.
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 
-#include "Ixo_cdata.h"
 #include "Ixo_cform.h"
+#include "Ixo_formulatext.h"
 #include "cli_commands.h"
 
 namespace ixo::cli {
@@ -22,60 +25,66 @@ struct TFormulaOptions {
   bool Quiet = false;
 };
 
-// Bounds such as "C0-40H0-80N0-10O0-10S0-4": per element its symbol (or
-// [13C] for a mass number of its own) and a count range LOW-HIGH, or one
-// count N for exactly N. An empty string when they read, else what is wrong.
-std::string ParseBounds(const std::string& s, TFormulaRec& Low, TFormulaRec& High) {
-  Low = TFormulaRec();
-  High = TFormulaRec();
-  std::size_t i = 0;
-  auto number = [&](int& v) {
-    const std::size_t from = i;
-    v = 0;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])) && v <= 255)
-      v = v * 10 + (s[i++] - '0');
-    return i > from;
-  };
-  int parts = 0;
-  while (i < s.size()) {
-    int mass = 0;
-    const bool bracket = s[i] == '[';
-    if (bracket) {
-      ++i;
-      if (!number(mass)) return "a mass number belongs after '[' at " + std::to_string(i + 1);
-    }
-    if (i >= s.size() || !std::isupper(static_cast<unsigned char>(s[i])))
-      return "an element symbol belongs at " + std::to_string(i + 1);
-    std::string symbol(1, s[i++]);
-    if (i < s.size() && std::islower(static_cast<unsigned char>(s[i]))) symbol += s[i++];
-    const std::int32_t z = AtomicNumber(symbol);
-    if (z < 1) return "unknown element " + symbol;
-    if (bracket && (i >= s.size() || s[i++] != ']')) return "']' missing after " + symbol;
-    if (!bracket) mass = IntAtWeight(z);
-    int lo = 0, hi = 0;
-    if (!number(lo)) return "a count belongs after " + symbol;
-    hi = lo;
-    if (i < s.size() && s[i] == '-') {
-      ++i;
-      if (!number(hi)) return "a count belongs after " + symbol + std::to_string(lo) + "-";
-    }
-    if (lo > 255 || hi > 255 || mass > 255) return "counts and mass numbers go up to 255";
-    if (lo > hi) return "the range of " + symbol + " runs backwards";
-    if (++parts > MaxFormulaParts)
-      return "at most " + std::to_string(MaxFormulaParts) + " elements";
-    Low.AtNum[parts] = High.AtNum[parts] = static_cast<std::uint8_t>(z);
-    Low.AtWgt[parts] = High.AtWgt[parts] = static_cast<std::uint8_t>(mass);
-    Low.AtCnt[parts] = static_cast<std::uint8_t>(lo);
-    High.AtCnt[parts] = static_cast<std::uint8_t>(hi);
-  }
-  if (parts == 0) return "no elements";
-  Low.FLeng = High.FLeng = static_cast<std::uint8_t>(parts);
-  return {};
+// The validators of the options: an empty text when the value will do, else
+// the value and what is allowed, which the parser shows after the option's
+// name ("--mass: -5: must be a positive number").
+
+// A decimal number written whole: no trailing characters, finite.
+bool ReadNumber(const std::string& s, double& v) {
+  if (s.empty() || std::isspace(static_cast<unsigned char>(s.front()))) return false;
+  const char* begin = s.c_str();
+  char* end = nullptr;
+  errno = 0;
+  v = std::strtod(begin, &end);
+  return end == begin + s.size() && errno != ERANGE && std::isfinite(v);
+}
+
+CLI::Validator PositiveNumber() {
+  return CLI::Validator(
+      [](std::string& s) {
+        double v = 0;
+        return ReadNumber(s, v) && v > 0 ? std::string() : s + ": must be a positive number";
+      },
+      "");
+}
+
+CLI::Validator NonNegativeNumber() {
+  return CLI::Validator(
+      [](std::string& s) {
+        double v = 0;
+        return ReadNumber(s, v) && v >= 0 ? std::string() : s + ": must be a number of 0 or more";
+      },
+      "");
+}
+
+CLI::Validator Count() {
+  return CLI::Validator(
+      [](std::string& s) {
+        const bool digits =
+            !s.empty() && s.size() <= 18 && std::all_of(s.begin(), s.end(), [](char c) {
+              return std::isdigit(static_cast<unsigned char>(c)) != 0;
+            });
+        return digits ? std::string() : s + ": must be a whole number of 0 or more";
+      },
+      "");
+}
+
+CLI::Validator Bounds() {
+  return CLI::Validator(
+      [](std::string& s) {
+        TFormulaRec low, high;
+        TFormulaTextError error;
+        if (ParseFormulaBounds(s, low, high, error)) return std::string();
+        return s + ": " + FormulaErrorText(s, error) +
+               " (write elements with count ranges, e.g. C0-40H0-80[13C]0-2)";
+      },
+      "");
 }
 
 int RunFormula(const TFormulaOptions& Opt) {
   TFormulaRec low, high;
-  ParseBounds(Opt.Bounds, low, high);  // checked by the option's validator
+  TFormulaTextError error;
+  ParseFormulaBounds(Opt.Bounds, low, high, error);  // checked by the option's validator
   const double tol = Opt.Ppm >= 0 ? Opt.Mass * Opt.Ppm / 1e6 : (Opt.Tol >= 0 ? Opt.Tol : 0.005);
   TOutput out("-");
   std::vector<std::string> columns = {"formula", "exact_mass", "error_ppm"};
@@ -94,7 +103,7 @@ int RunFormula(const TFormulaOptions& Opt) {
     if (!hit) break;
     ++found;
     const double exact = form.ExactMolWgt();
-    std::vector<TCell> row = {TextCell(CompactFormula(form)), NumberCell(exact, 5),
+    std::vector<TCell> row = {TextCell(FormulaText(form)), NumberCell(exact, 5),
                               NumberCell((exact - Opt.Mass) / Opt.Mass * 1e6, 2)};
     if (Opt.Nominal) row.push_back(IntCell(form.NominalMolWgt()));
     listing.Row(row);
@@ -116,25 +125,21 @@ TSubcommand SetupFormula(CLI::App& Parent) {
       "error in ppm, in the order the search finds them.");
   sub->add_option("-m,--mass", opt.Mass, "the mass to match, in daltons (e.g. --mass 180.0634)")
       ->required()
-      ->check(CLI::PositiveNumber.description(""))
+      ->check(PositiveNumber())
       ->type_name("M");
   auto* tol =
       sub->add_option("-t,--tol", opt.Tol, "tolerance in daltons, default 0.005 (e.g. --tol 0.002)")
-          ->check(CLI::NonNegativeNumber.description(""))
+          ->check(NonNegativeNumber())
           ->type_name("T");
   sub->add_option("-p,--ppm", opt.Ppm, "tolerance in parts per million of the mass (e.g. --ppm 5)")
-      ->check(CLI::NonNegativeNumber.description(""))
+      ->check(NonNegativeNumber())
       ->type_name("P")
       ->excludes(tol);
   sub->add_option("-b,--bounds", opt.Bounds,
                   "elements with count ranges, default C0-40H0-80N0-10O0-10S0-4; a single count "
-                  "is exact, [13C] gives a mass number (e.g. --bounds C6-12H0-24[15N]0-2O0-6)")
-      ->check(CLI::Validator(
-          [](std::string& s) {
-            TFormulaRec low, high;
-            return ParseBounds(s, low, high);
-          },
-          ""))
+                  "is exact and no count is 1, D is deuterium, [13C] gives a mass number (e.g. "
+                  "--bounds C6-12H0-24[15N]0-2O0-6)")
+      ->check(Bounds())
       ->type_name("BOUNDS");
   sub->add_flag("-n,--nominal", opt.Nominal,
                 "match the nominal (integer) mass instead, the mass rounded (e.g. --mass 180 "
@@ -142,7 +147,7 @@ TSubcommand SetupFormula(CLI::App& Parent) {
   sub->add_flag("--plausible", opt.Plausible,
                 "only formulas with H + F + Cl + Br + I <= 2 C + N + 2 (e.g. --plausible)");
   sub->add_option("-l,--limit", opt.Limit, "stop after N formulas (e.g. --limit 20)")
-      ->check(CLI::NonNegativeNumber.description(""))
+      ->check(Count())
       ->type_name("N");
   AddFormatOption(*sub, opt.Format);
   sub->add_flag("-q,--quiet", opt.Quiet, "no count of formulas on standard error (e.g. -q)");
