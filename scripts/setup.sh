@@ -41,6 +41,7 @@ packages=(
   pybind11-dev
   python3-pybind11
   python3-pytest
+  python3-mypy
   python3-dask
   python3-distributed
   python3-pandas

@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include "Ixo_records.h"
-
 namespace ixochem_py {
 
 py::str ToStr(std::string_view s) {
@@ -59,8 +57,10 @@ ixo::TFormulaRec FormRecord(const ixo::TMolForm& Form) {
 
 py::dict Molecule::GetProps() {
   if (!Props) {
-    std::vector<ixo::records::TDataItem> items;
-    ixo::records::DataItems(Record, items);
+    // The data part starts where the SD reader left the molecule, so that a
+    // record without "M  END" keeps its items too.
+    std::vector<ixo::TSDDataItem> items;
+    ixo::SDDataItems(Record, items);
     py::dict props;
     for (const auto& item : items) {
       const py::str tag = ToStr(item.Tag);

@@ -3,7 +3,6 @@
 
 #include "Ixo_chemgrph.h"
 #include "Ixo_textfile.h"
-#include "Ixo_records.h"
 #include "py_common.h"
 
 namespace ixochem_py {
@@ -60,12 +59,31 @@ MoleculePtr FromMolblock(const py::handle& Text) {
   return m;
 }
 
+// The table at the usual drawing scale of molfiles: centred on the origin,
+// median bond 1.5, y up as in the file. The reader fits coordinates into
+// 0..32767, which other programs would take for Angstroms. A table that
+// cannot be scaled (no bonds, all atoms on one point) is copied as it is.
+// Drawing and searching use the table itself.
+void DrawingScale(const ixo::TCTab& Tab, ixo::TCTab& Out) {
+  Out.CopyFrom(Tab);
+  Out.ScaleToBondLength(1.5);
+}
+
+// The table as the writer gives it, at the table's own scale (what pickling
+// keeps, so that a copy reads back the table as it was).
 std::string Molblock(const ixo::TCTab& Tab) {
   ixo::TTextFile f;
   f.OpenWriteText();
   Tab.WriteToMDLMolFile(f, "", "ixochem", 0, "");
   f.Close();
   return f.Text();
+}
+
+// The molfile a caller sees: the table at the drawing scale.
+std::string ScaledMolblock(const ixo::TCTab& Tab) {
+  ixo::TCTab scaled;
+  DrawingScale(Tab, scaled);
+  return Molblock(scaled);
 }
 
 py::bytes ToPNG(const Molecule& M, int Width, int Height, const std::string& Mode) {
@@ -115,15 +133,18 @@ void BindMolecule(py::module_& m) {
       .def_property_readonly(
           "atoms",
           [atomType](const Molecule& mol) {
+            ixo::TCTab scaled;
+            DrawingScale(mol.Tab, scaled);
             py::list atoms;
-            for (int i = 1; i <= mol.Tab.NAtoms(); ++i) {
-              const ixo::CTElem e = mol.Tab.GetAtomEntries(i);
+            for (int i = 1; i <= scaled.NAtoms(); ++i) {
+              const ixo::CTElem e = scaled.GetAtomEntries(i);
               atoms.append(atomType(ToStr(ixo::CElemSymb(e.AtNum)), e.AtNum, e.AtWeight, e.Charge,
                                     e.Coords[1], e.Coords[2], e.Coords[3]));
             }
             return py::tuple(atoms);
           },
-          "The atoms: (symbol, number, mass_number, charge, x, y, z).")
+          "The atoms: (symbol, number, mass_number, charge, x, y, z), the coordinates at the "
+          "usual drawing scale, median bond 1.5, y up (as read where there are no bonds).")
       .def_property_readonly(
           "bonds",
           [bondType](const Molecule& mol) {
@@ -176,9 +197,9 @@ void BindMolecule(py::module_& m) {
           "groups",
           [](const Molecule& mol) {
             py::dict groups;
-            for (int g = ixo::records::FirstFunctionalGroup; g < ixo::FrgTypeCount; ++g) {
+            for (int g = ixo::FirstFunctionalGroup; g < ixo::FrgTypeCount; ++g) {
               const std::int32_t n = mol.Tab.FragmentCount(static_cast<ixo::FrgType>(g));
-              if (n != 0) groups[ixo::records::GroupName(static_cast<ixo::FrgType>(g))] = n;
+              if (n != 0) groups[ixo::FrgTypeName(static_cast<ixo::FrgType>(g))] = n;
             }
             return groups;
           },
@@ -194,8 +215,9 @@ void BindMolecule(py::module_& m) {
           "Whether the query occurs in this molecule as a substructure; with bond_order the "
           "bond types must agree too.")
       .def(
-          "to_molblock", [](const Molecule& mol) { return ToStr(Molblock(mol.Tab)); },
-          "The molecule as a V2000 molfile.")
+          "to_molblock", [](const Molecule& mol) { return ToStr(ScaledMolblock(mol.Tab)); },
+          "The molecule as a V2000 molfile, the coordinates at the usual drawing scale, median "
+          "bond 1.5, y up (as read where there are no bonds).")
       .def("to_png", &ToPNG, py::arg("width") = 300, py::arg("height") = 200,
            py::arg("mode") = "skeleton",
            "A picture of the molecule as PNG bytes; mode is one of skeleton, hetero, atoms, "

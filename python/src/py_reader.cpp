@@ -76,8 +76,7 @@ class TShardReader {
 // A record that could not be read, as the tuple (number, line, name, reason)
 // that a shard's results carry.
 py::tuple FailedRecord(const TRecord& R, const TParseResult& Res) {
-  return py::make_tuple(R.Number, Res.Line, ToStr(ixo::records::RecordName(R.Text)),
-                        ToStr(Res.Reason));
+  return py::make_tuple(R.Number, Res.Line, ToStr(ixo::SDRecordName(R.Text)), ToStr(Res.Reason));
 }
 
 // Copies an input that can keep a reader waiting (a pipe, a terminal, a
@@ -344,7 +343,7 @@ class SDReader {
     Failed.Reason = std::move(res.Reason);
     Failed.Line = res.Line;
     Failed.Number = r.Number;
-    Failed.Name = std::string(ixo::records::RecordName(r.Text));
+    Failed.Name = std::string(ixo::SDRecordName(r.Text));
     return kFailed;
   }
 
@@ -415,7 +414,7 @@ py::dict SummariseShard(const std::string& Path, std::optional<std::int64_t> Beg
       atoms.append(reader.Tab().NAtoms());
       error.append("");
     } else {
-      name.append(ToStr(ixo::records::RecordName(r.Text)));
+      name.append(ToStr(ixo::SDRecordName(r.Text)));
       formula.append(py::none());
       weight.append(std::nan(""));
       atoms.append(0);

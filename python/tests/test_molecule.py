@@ -91,11 +91,12 @@ def test_molblock_round_trip(mols):
             m.name, m.cas, m.props, m.atoms, m.bonds)
 
 
-# A hexagon of 1.5-unit bonds, as drawing programs write molfiles.
-HEXAGON = molblock("hexagon", [("C", 1.5 * math.cos(k * math.pi / 3), 1.5 * math.sin(k * math.pi / 3))
-                               for k in range(6)],
+# A hexagon of 1.5-unit bonds centred on the origin, as drawing programs
+# write molfiles; the reader stores it at a scale of its own.
+HEXAGON_POINTS = [(1.5 * math.cos(k * math.pi / 3), 1.5 * math.sin(k * math.pi / 3))
+                  for k in range(6)]
+HEXAGON = molblock("hexagon", [("C", x, y) for x, y in HEXAGON_POINTS],
                    [(k + 1, (k + 1) % 6 + 1, 1 + k % 2) for k in range(6)])
-PENDING_SCALE = pytest.mark.xfail(strict=True, reason="pending library rule")
 
 
 def hexagons(tmp_path):
@@ -109,24 +110,58 @@ def median_bond(points, bonds):
     return statistics.median(math.dist(points[a], points[b]) for a, b in bonds)
 
 
-@PENDING_SCALE
-def test_molblock_keeps_the_scale_of_the_file(tmp_path):
+def molblock_points(text):
+    """The (x, y) of a molfile's atoms and its bonds as index pairs."""
+    lines = text.split("\n")
+    atoms, bonds = int(lines[3][0:3]), int(lines[3][3:6])
+    points = [(float(line[0:10]), float(line[10:20])) for line in lines[4:4 + atoms]]
+    pairs = [(int(line[0:3]) - 1, int(line[3:6]) - 1) for line in lines[4 + atoms:4 + atoms + bonds]]
+    return points, pairs
+
+
+def test_molblock_and_atoms_at_the_drawing_scale(tmp_path):
+    # The written text itself, not read back (reading could undo a scale):
+    # the hexagon comes back where the file had it, centred, y up.
     for mol in hexagons(tmp_path):
-        # The written text itself, not read back (reading could undo a scale).
-        lines = mol.to_molblock().split("\n")
-        atoms, bonds = int(lines[3][0:3]), int(lines[3][3:6])
-        points = [(float(line[0:10]), float(line[10:20])) for line in lines[4:4 + atoms]]
-        pairs = [(int(line[0:3]) - 1, int(line[3:6]) - 1)
-                 for line in lines[4 + atoms:4 + atoms + bonds]]
+        points, pairs = molblock_points(mol.to_molblock())
         assert median_bond(points, pairs) == pytest.approx(1.5, abs=0.01)
+        assert points == [pytest.approx(p, abs=0.01) for p in HEXAGON_POINTS]
+        assert [(a.x, a.y) for a in mol.atoms] == [pytest.approx(p, abs=0.01)
+                                                   for p in HEXAGON_POINTS]
+        assert all(a.z == 0 for a in mol.atoms)
 
 
-@PENDING_SCALE
-def test_atom_coordinates_are_those_of_the_file(tmp_path):
-    for mol in hexagons(tmp_path):
-        points = [(a.x, a.y) for a in mol.atoms]
-        assert median_bond(points, [(b.begin, b.end) for b in mol.bonds]) == pytest.approx(
-            1.5, abs=0.01)
+def test_drawing_scale_of_the_sample(mols):
+    for m in mols.values():
+        if not m.bonds:
+            continue
+        points = [(a.x, a.y) for a in m.atoms]
+        assert median_bond(points, [(b.begin, b.end) for b in m.bonds]) == pytest.approx(1.5)
+        assert statistics.fmean(x for x, _ in points) == pytest.approx(0, abs=1e-6)
+        assert molblock_points(m.to_molblock())[0] == [pytest.approx(p, abs=1e-4) for p in points]
+
+
+def test_a_molecule_without_bonds_keeps_its_coordinates():
+    # Nothing to scale by: the coordinates stay as the table holds them,
+    # the same in atoms and in the molfile, and nothing breaks.
+    pair = ixochem.Molecule.from_molblock(molblock("pair", [("Na", 0, 0), ("Cl", 3, 1)], []))
+    xy = [(a.x, a.y) for a in pair.atoms]
+    assert all(math.isfinite(v) for p in xy for v in p) and xy[0] != xy[1]
+    assert molblock_points(pair.to_molblock())[0] == [pytest.approx(p, abs=1e-4) for p in xy]
+    back = ixochem.Molecule.from_molblock(pair.to_molblock())
+    assert [(a.symbol, a.x, a.y) for a in back.atoms] == [(a.symbol, a.x, a.y) for a in pair.atoms]
+
+
+def test_scaling_leaves_drawing_and_search_alone(mols, tmp_path):
+    # Both work on the table as read: a molecule read back from its scaled
+    # molfile draws the same picture and finds the same substructures.
+    for m in list(mols.values()) + hexagons(tmp_path):
+        before = m.to_png(120, 90)
+        m.atoms, m.to_molblock()  # noqa: B018 (asked for, so that a cached scale would show)
+        assert m.to_png(120, 90) == before
+        back = ixochem.Molecule.from_molblock(m.to_molblock())
+        assert back.to_png(120, 90) == before, m.name
+        assert back.contains(m) and m.contains(back)
 
 
 def png_size(data):

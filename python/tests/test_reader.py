@@ -72,15 +72,13 @@ def test_raise_stops_at_each_bad_record_and_goes_on(mixed):
     assert len(reader.skipped) == len(BAD)
 
 
-PENDING_RULE = pytest.mark.xfail(strict=True, reason="pending library rule")
 NO_END = molblock("no end", [("C", 0, 0), ("O", 1.5, 0)], [(1, 2, 1)]).replace("M  END\n", "")
 ITEMS = "> <ID>\nA1\n\n> <NOTE>\ntwo\nlines\n\n$$$$\n"
 
 
 @pytest.mark.parametrize("text", [
-    pytest.param(NO_END + ITEMS, id="no M  END", marks=PENDING_RULE),
-    pytest.param((NO_END + ITEMS).replace("\n", "\r"), id="no M  END, CR only",
-                 marks=PENDING_RULE),
+    pytest.param(NO_END + ITEMS, id="no M  END"),
+    pytest.param((NO_END + ITEMS).replace("\n", "\r"), id="no M  END, CR only"),
     pytest.param((GOOD[1][:GOOD[1].index(">")] + ITEMS).replace("\n", "\r"), id="CR only"),
 ])
 def test_data_items_of_records_written_loosely(tmp_path, text):
