@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "cli_common.h"
+#include "cli_pipeline.h"
 
 namespace ixo::cli {
 

@@ -1,6 +1,6 @@
 // What the subcommands of the ixochem command share: the run's bookkeeping
-// (bad records, counts, exit status), the ordered parallel pass over the
-// records of the inputs, progress on standard error, and output files.
+// (bad records, counts, exit status, progress on standard error), output
+// files and listings. The pass over the records is in cli_pipeline.h.
 //
 // Rules every subcommand keeps:
 //  1. Every record of the input is in the output or in a message on
@@ -79,6 +79,9 @@ class TRun {
   const std::string& Command() const { return FCommand; }
   // Progress is shown when standard error is a terminal and not --quiet.
   bool ShowProgress() const { return FProgress; }
+  // The progress line for the input Label: Consumed of Total bytes (-1 when
+  // unknown) and the records read so far. Drawn only when ShowProgress.
+  void UpdateProgress(const std::string& Label, std::int64_t Consumed, std::int64_t Total);
 
  private:
   std::string FCommand;
@@ -88,66 +91,6 @@ class TRun {
   bool FStopped = false;
   bool FProgress = false;
 };
-
-// One record on its way through the pass.
-struct TItem {
-  records::TRecord Rec;
-  std::size_t Input = 0;  // index of its input in TCommonOptions::Inputs
-  records::TParseResult Parse;
-  std::string Out;    // what the emit step writes for it
-  std::string Error;  // a file the worker could not write
-  bool Flag = false;  // a yes or no of the subcommand (a search hit)
-  // Whatever else a subcommand hands from its worker to its emit step.
-  std::shared_ptr<void> Extra;
-  // A good record's text that a worker reading a byte range left in the
-  // file: its size there (at Rec.Offset), and the bytes once the emit step
-  // has read them back.
-  std::size_t FileBytes = 0;
-  std::string_view FileText;
-  // The record's text for the emit step.
-  std::string_view Text() const { return FileBytes > 0 ? FileText : std::string_view(Rec.Text); }
-};
-
-// The state of one worker: its own table (and whatever the subcommand
-// needs). Process runs on the worker's thread after the record was parsed
-// into Table() successfully. While it runs, Rec.Number and Rec.Line may
-// still count within a byte range of the file; the emit step sees the
-// final ones, so whatever shows them is made there.
-class TWorker {
- public:
-  TWorker();
-  virtual ~TWorker();
-  virtual TCTab& Table() { return *FTab; }
-  virtual void Process(TItem& Item) = 0;
-  // Whether the emit step needs the record's text (TItem::Text), asked
-  // after Process: for a bad record (its name goes into the message) and
-  // whatever else the subcommand writes out whole. A worker reading byte
-  // ranges hands on only the texts of bad records; the emit step reads the
-  // others back from the file, a batch at a time. So the records a worker
-  // reads pass through one buffer that stays in its caches.
-  virtual bool EmitsText(const TItem& Item) const { return !Item.Parse.Ok; }
-  TProps Props;
-  // The record a worker reads from a byte range and handles.
-  TItem Scratch;
-
- private:
-  std::unique_ptr<TCTab> FTab;
-};
-
-struct TPass {
-  std::function<std::unique_ptr<TWorker>()> MakeWorker;
-  // Runs on the main thread for every good record, in input order. False
-  // stops the pass.
-  std::function<bool(const std::string& File, TItem& Item)> Emit;
-};
-
-// Reads every input record by record, hands the records to Jobs workers and
-// emits them in input order; bad records go to Run.BadRecord. Files that
-// cannot be read are reported and passed over.
-void RunPass(TRun& Run, const TPass& Pass);
-
-// The number of jobs: the option, or the cores.
-unsigned JobCount(unsigned Requested);
 
 // The name of a record for messages and listings: its first line, blanks at
 // its ends removed, bytes that are no printable ASCII shown as '?', and cut
