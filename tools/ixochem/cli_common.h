@@ -58,6 +58,9 @@ class TRun {
   // table cannot hold count as skipped, all others as failed.
   void BadRecord(const std::string& File, const records::TRecord& R,
                  const records::TParseResult& Res);
+  // A fault of an input that holds no SD records (a clear-text table):
+  // "FILE:LINE: reason"; it counts as failed.
+  void BadInput(const std::string& File, std::int64_t Line, const std::string& Reason);
   // A file that could not be read or written (exit status 3).
   void FileProblem(const std::string& Message);
   // Another message of the command ("ixochem info: ...").
@@ -105,22 +108,40 @@ bool OutputIsAnInput(const std::string& Output, const std::vector<std::string>& 
 // Standard output, when no terminal watches it, goes out in 1 MiB writes.
 void BufferStandardOutput();
 
-// An output file, or standard output for "-". Write errors are found when
+// An output file, or standard output for "-". A file is written under a
+// temporary name in its folder and renamed into place by Close, so that no
+// one ever sees it half written: an output given up (an exception, a
+// return before Close) or cut by SIGINT or SIGTERM leaves the target as it
+// was and no temporary behind. A target that exists and is no regular file
+// (a device, a pipe) is written where it is. Write errors are found when
 // closing (TFileError).
 class TOutput {
  public:
   explicit TOutput(const std::string& Path);  // throws TFileError
   ~TOutput();
+  TOutput(const TOutput&) = delete;
+  TOutput& operator=(const TOutput&) = delete;
   void Write(std::string_view s);
   void Close();  // throws TFileError
   bool IsTerminal() const;
 
  private:
+  void Discard();
+
   std::string FPath;
+  std::string FTarget;  // where Close renames the temporary to
+  std::string FTemp;    // the temporary; empty when writing in place
+  int FSlot = -1;       // its entry among the files a signal removes
   std::FILE* FFile = nullptr;
   bool FOwn = false;
   std::vector<char> FBuffer;  // the stream's buffer, which must outlive it
 };
+
+// SIGINT and SIGTERM end the command at once with exit status 130 or 143,
+// after removing the temporaries of the outputs not yet in place (the
+// handler calls only unlink, write and _exit). Files already renamed into
+// place are complete and stay.
+void InstallInterruptHandlers();
 
 // One cell of a listing: its text for tables and TSV; for JSON a string
 // (null when empty), a number (null when the text is empty) or an object of
@@ -129,15 +150,18 @@ struct TCell {
   enum TKind : std::uint8_t { ckText, ckNumber, ckCounts };
   std::string Text;
   TKind Kind = ckText;
+  bool Utf8 = false;  // Text is UTF-8 already (a file name), not Latin-1
   std::vector<std::pair<const char*, std::int64_t>> Counts;
 };
-TCell TextCell(std::string Text);
+TCell TextCell(std::string Text);          // text of the library (Latin-1)
+TCell Utf8TextCell(std::string Text);      // text in UTF-8 already (file names)
 TCell NumberCell(double v, int Decimals);  // "" when not finite
 TCell IntCell(std::int64_t v);
 
 // Rows written as an aligned table, TSV or JSON (an array of objects keyed
-// by the column names). Rows of a table are kept until Close, since the
-// widths need them all; TSV and JSON rows are written at once.
+// by the column names). Cell texts are Latin-1, as the library holds them;
+// all three formats carry them as the same UTF-8 text. Rows of a table are kept until Close, since
+// the widths need them all; TSV and JSON rows are written at once.
 class TListing {
  public:
   // Numeric[i] right-aligns column i in a table.
@@ -158,6 +182,10 @@ class TListing {
 
 // A formula as one word ("C6H12O6"), from the form's parts.
 std::string CompactFormula(const TMolForm& Form);
+
+// The library holds text one byte a character (Latin-1); listings are
+// written in UTF-8. Bytes below 0x80 stay as they are.
+std::string Latin1ToUtf8(std::string_view Text);
 
 // Resolves fmtAuto: a table on a terminal, TSV otherwise.
 TFormat ResolveFormat(TFormat F, const TOutput& Out);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Ixo_textfile.h"
+#include "cli_cleartext.h"
 #include "cli_commands.h"
 
 namespace ixo::cli {
@@ -17,9 +18,6 @@ struct TConvertOptions {
   TStrucFormat To = sfAuto;
   TStrucFormat From = sfAuto;
 };
-
-const std::map<std::string, TStrucFormat> kFormatNames = {
-    {"mol", sfMol}, {"sdf", sfSd}, {"contab", sfContab}, {"mcx", sfMolConnX}};
 
 bool EndsWith(const std::string& s, const std::string& e) {
   return s.size() >= e.size() && s.compare(s.size() - e.size(), e.size(), e) == 0;
@@ -107,26 +105,35 @@ int RunConvert(TConvertOptions& Opt) {
   TOutput out(Opt.Output);
   std::int64_t written = 0, unwritten = 0;
   if (from == sfContab) {
-    // A clear-text file holds one table.
-    TTextFile f;
-    TCTab t;
+    // A clear-text file holds one table: the whole input, read as the SD
+    // inputs are (a file, standard input, gzip).
+    std::string text;
     try {
-      f.OpenRead(in);
-    } catch (const EInOutError& e) {
+      records::TRecordSource src(in);
+      records::TRecord r;
+      while (src.Next(r)) {
+        if (r.Oversized) {
+          run.BadInput(InputLabel(in), r.Line, "too large for a clear-text table");
+          return run.Finish();
+        }
+        text += r.Text;
+      }
+    } catch (const records::TSourceError& e) {
       run.FileProblem(e.what());
       return run.Finish();
     }
     run.CountRead();
-    if (!t.ReadFromClearTextFile(f)) {
-      run.Note(InputLabel(in) + ": no clear-text table the library can read");
-      run.Raise(exBadInput);
-    } else {
-      TTextFile w;
-      WriteTable(t, to, 1, w);
-      out.Write(w.Text());
-      if (to == sfSd) out.Write("$$$$\n");
-      ++written;
+    TCTab t;
+    const TClearTextRead res = ReadClearText(text, t);
+    if (!res.Ok) {
+      run.BadInput(InputLabel(in), res.Line, res.Reason);
+      return run.Finish();
     }
+    TTextFile w;
+    WriteTable(t, to, 1, w);
+    out.Write(w.Text());
+    if (to == sfSd) out.Write("$$$$\n");
+    ++written;
   } else {
     TPass pass;
     pass.MakeWorker = [to] { return std::make_unique<TConvertWorker>(to); };
@@ -164,16 +171,14 @@ TSubcommand SetupConvert(CLI::App& Parent) {
       ->required();
   sub->add_option("OUT", opt.Output, "the file to write; '-' writes standard output (e.g. out.mcx)")
       ->required();
-  sub->add_option("--to", opt.To, "the output format: mol, sdf, contab or mcx (e.g. --to sdf)")
-      ->transform(CLI::CheckedTransformer(kFormatNames).description(""))
-      ->type_name("mol|sdf|contab|mcx");
-  sub->add_option("--from", opt.From,
-                  "the input format when the name does not tell: mol, sdf or contab "
-                  "(e.g. --from contab)")
-      ->transform(CLI::CheckedTransformer(std::map<std::string, TStrucFormat>{
-                                              {"mol", sfMol}, {"sdf", sfSd}, {"contab", sfContab}})
-                      .description(""))
-      ->type_name("mol|sdf|contab");
+  AddChoiceOption<TStrucFormat>(
+      *sub, "--to", opt.To,
+      {{"mol", sfMol}, {"sdf", sfSd}, {"contab", sfContab}, {"mcx", sfMolConnX}},
+      "the output format: mol, sdf, contab or mcx (e.g. --to sdf)");
+  AddChoiceOption<TStrucFormat>(*sub, "--from", opt.From,
+                                {{"mol", sfMol}, {"sdf", sfSd}, {"contab", sfContab}},
+                                "the input format when the name does not tell: mol, sdf or contab "
+                                "(e.g. --from contab)");
   sub->add_flag("-q,--quiet", opt.Common.Quiet, "no summary line on standard error (e.g. -q)");
   sub->add_flag("--strict", opt.Common.Strict,
                 "stop at the first record that cannot be read, with exit status 1 "
