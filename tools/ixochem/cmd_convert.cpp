@@ -1,6 +1,9 @@
 // ixochem convert: between molfile, SD file, the clear-text CONTAB format
 // and MolConnX input.
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "Ixo_textfile.h"
 #include "cli_cleartext.h"
@@ -55,9 +58,44 @@ std::string DataPart(const records::TRecord& R) {
   return "$$$$\n";
 }
 
-// Writes one table in the output format into Text.
-void WriteTable(const TCTab& T, TStrucFormat To, std::int64_t Number, TTextFile& F) {
+// The readers fit coordinates into 0..32767, which other programs would take
+// for Angstroms: a molfile or SD file is written at the usual drawing scale,
+// the median bond 1.5 long, about the centre of the atoms, axes as read.
+// Tables without bonds, or with all atoms on one point, stay as they are.
+// To be replaced by the library's TCTab::ScaleToBondLength once it has it.
+void ScaleToBondLength(TCTab& T, double Length) {
+  const int n = T.NAtoms();
+  std::vector<double> lengths;
+  for (int i = 1; i <= n; ++i)
+    for (int k = 1; k <= MaxConnPerAtom; ++k) {
+      const int p = T.GetConnTo(i, k);
+      if (p <= i || p > n) continue;  // each bond once, from its lower atom
+      double sq = 0.0;
+      for (int d = 1; d <= 3; ++d) {
+        const double dd = static_cast<double>(T.GetCoords(i, d)) - T.GetCoords(p, d);
+        sq += dd * dd;
+      }
+      lengths.push_back(std::sqrt(sq));
+    }
+  if (lengths.empty()) return;
+  std::sort(lengths.begin(), lengths.end());
+  const std::size_t c = lengths.size();
+  const double median = c % 2 == 1 ? lengths[c / 2] : (lengths[c / 2 - 1] + lengths[c / 2]) / 2.0;
+  if (!(median > 0.0) || !std::isfinite(median)) return;
+  const double factor = Length / median;
+  double centre[4] = {0.0, 0.0, 0.0, 0.0};
+  T.CalcMolCenter(centre[1], centre[2], centre[3]);
+  for (int j = 1; j <= n; ++j)
+    for (int d = 1; d <= 3; ++d)
+      T.SetCoords(j, d, static_cast<float>((T.GetCoords(j, d) - centre[d]) * factor));
+}
+
+// Writes one table in the output format into Text; a molfile or SD file at
+// the drawing scale (the table is scaled: the callers' tables are their own
+// copies).
+void WriteTable(TCTab& T, TStrucFormat To, std::int64_t Number, TTextFile& F) {
   F.OpenWriteText();
+  if (To == sfMol || To == sfSd) ScaleToBondLength(T, 1.5);
   switch (To) {
     case sfMol:
     case sfSd:
