@@ -216,6 +216,8 @@ TEST(Cli, UsageErrorsExitWithTwo) {
 // A usage error names the option, the value and what is allowed, in plain
 // text; a misspelt command is met with the nearest one.
 TEST(Cli, UsageErrorsSayWhatIsAllowed) {
+  TempDir dir;
+  const std::string never = dir / "never";
   const struct {
     std::vector<std::string> args;
     std::string said;
@@ -236,7 +238,7 @@ TEST(Cli, UsageErrorsSayWhatIsAllowed) {
        "search, formula or convert"},
       {{}, "ixochem: a command is required: info, draw, search, formula or convert"},
       // Sheets wider than a bitmap can be would lose their right part.
-      {{"draw", kSample, "-o", "/tmp/ixochem_never", "--grid", "60x1"},
+      {{"draw", kSample, "-o", never, "--grid", "60x1"},
        "ixochem draw: --grid 60x1 with --size 300x200 makes sheets of 18000x"},
   };
   for (const auto& c : cases) {
@@ -247,10 +249,9 @@ TEST(Cli, UsageErrorsSayWhatIsAllowed) {
       return static_cast<unsigned char>(ch) < 32 && ch != '\n';
     })) << r.Err;
   }
-  EXPECT_NE(
-      Ixochem({"draw", kSample, "-o", "/tmp/ixochem_never", "--grid", "60x1"}).Err.find("16384"),
-      std::string::npos);
-  EXPECT_FALSE(fs::exists("/tmp/ixochem_never"));
+  EXPECT_NE(Ixochem({"draw", kSample, "-o", never, "--grid", "60x1"}).Err.find("16384"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(never));
 }
 
 // Writing to a file that is also read would empty it before it is read: the
