@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -209,6 +213,47 @@ TEST(Cli, UsageErrorsExitWithTwo) {
     EXPECT_FALSE(r.Err.empty()) << shown;
     EXPECT_TRUE(r.Out.empty()) << shown;
   }
+}
+
+// A usage error names the option, the value and what is allowed, in plain
+// text; a misspelt command is met with the nearest one.
+TEST(Cli, UsageErrorsSayWhatIsAllowed) {
+  TempDir dir;
+  const std::string never = dir / "never";
+  const struct {
+    std::vector<std::string> args;
+    std::string said;
+  } cases[] = {
+      {{"info", kSample, "--format", "xml"},
+       "ixochem info: --format: unknown value 'xml'; allowed: table, tsv or json\n"},
+      {{"draw", kSample, "-o", "/tmp", "--mode", "fancy"},
+       "ixochem draw: --mode: unknown value 'fancy'; allowed: skeleton, hetero, atoms or "
+       "numbers\n"},
+      {{"convert", kSample, "-", "--to", "xyz"},
+       "ixochem convert: --to: unknown value 'xyz'; allowed: mol, sdf, contab or mcx\n"},
+      {{"info", kSample, "--jobs", "0"}, "--jobs: '0' is no number of threads; allowed: 1 to 1024"},
+      {{"serach", "q.mol", "data.sdf"},
+       "ixochem: unknown command 'serach'; did you mean 'search'?\n"},
+      {{"inf", kSample}, "did you mean 'info'?"},
+      {{"frobnicate"},
+       "ixochem: unknown command 'frobnicate'; the commands are info, draw, "
+       "search, formula or convert"},
+      {{}, "ixochem: a command is required: info, draw, search, formula or convert"},
+      // Sheets wider than a bitmap can be would lose their right part.
+      {{"draw", kSample, "-o", never, "--grid", "60x1"},
+       "ixochem draw: --grid 60x1 with --size 300x200 makes sheets of 18000x"},
+  };
+  for (const auto& c : cases) {
+    const TResult r = Ixochem(c.args);
+    EXPECT_EQ(r.Status, 2) << c.said;
+    EXPECT_NE(r.Err.find(c.said), std::string::npos) << r.Err;
+    EXPECT_TRUE(std::none_of(r.Err.begin(), r.Err.end(), [](char ch) {
+      return static_cast<unsigned char>(ch) < 32 && ch != '\n';
+    })) << r.Err;
+  }
+  EXPECT_NE(Ixochem({"draw", kSample, "-o", never, "--grid", "60x1"}).Err.find("16384"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(never));
 }
 
 // Writing to a file that is also read would empty it before it is read: the
@@ -791,6 +836,239 @@ TEST(Cli, ConvertWritesWhatTheLibraryWrites) {
   const TResult mol = Ixochem({"convert", kSample, dir / "all.mol"});
   EXPECT_EQ(mol.Status, 1);
   EXPECT_NE(mol.Err.find("11 more not written"), std::string::npos);
+}
+
+// A clear-text table is read as the SD inputs are (a file, standard input,
+// gzip); a fault of its header, counts line or atom lines is told as
+// FILE:LINE: reason with exit status 1, and no output file is left.
+TEST(Cli, ClearTextFaultsAreToldByTheirLine) {
+  TempDir dir;
+  const std::string good =
+      "/CONTAB \n13 6\n Benzene\n"
+      "1 6 12 0 0 400 924 0\n2 2 6 2 1\n2 6 12 0 0 0 693 0\n2 3 1 1 2\n"
+      "3 6 12 0 0 0 231 0\n2 4 2 2 1\n4 6 12 0 0 400 0 0\n2 5 3 1 2\n"
+      "5 6 12 0 0 800 231 0\n2 6 4 2 1\n6 6 12 0 0 800 693 0\n2 1 5 1 2\n";
+  auto with = [&](const std::string& From, const std::string& To) {
+    std::string s = good;
+    s.replace(s.find(From), From.size(), To);
+    return s;
+  };
+  const struct {
+    std::string text;
+    std::string said;  // after "FILE:"
+  } cases[] = {
+      {with("1 6 12 0 0 400 924 0", "1 8 16 0 0 9x4 122 0"),
+       "4: atom 1: a number expected, found \"9x4\""},
+      {with("13 6", "41 99"), "2: counts line: 41 lines cannot hold 99 atoms of two lines each"},
+      {with("13 6", "13 x6"), "2: counts line: a number expected, found \"x6\""},
+      {with("13 6", "141 70"), "2: more than 63 atoms (70)"},
+      {with("13 6", "-1 0"), "2: counts line: no lines (-1)"},
+      {with("/CONTAB", "/CTAB"), "1: no /CONTAB line: not a clear-text table"},
+      {"/CONTAB \n", "2: the file ends after its /CONTAB line"},
+      {good.substr(0, good.find("4 6 12")), "10: the file ends before its atom lines (3 of 6)"},
+      {with("3 6 12 0 0 0 231 0", "3 200 12 0 0 0 231 0"), "8: atom 3: no element numbered 200"},
+      {with("2 4 2 2 1", "11 4 2 2 1"), "9: atom 3 has more than 10 bonds"},
+      {with("2 1 5 1 2", "2 1 5 1 9x"), "15: atom 6: a number expected, found \"9x\""},
+      {with("2 1 5 1 2", "2 1 40 1 2"),
+       "2: bond lists that do not agree (a partner that is no atom of the table"},
+  };
+  for (const auto& c : cases) {
+    const std::string in = dir / "in.contab", out = dir / "out.sdf";
+    std::ofstream(in) << c.text;
+    const TResult r = Ixochem({"convert", in, out});
+    EXPECT_EQ(r.Status, 1) << c.said << "\n" << r.Err;
+    EXPECT_EQ(r.Err.rfind(in + ":" + c.said, 0), 0u) << r.Err;
+    EXPECT_NE(r.Err.find("1 records read, 0 skipped, 1 failed"), std::string::npos) << r.Err;
+    EXPECT_FALSE(fs::exists(out)) << c.said;
+    // The same from standard input.
+    const TResult piped =
+        Ixochem({"convert", "-", "-", "--from", "contab", "--to", "sdf"}, &c.text);
+    EXPECT_EQ(piped.Status, 1);
+    EXPECT_EQ(piped.Err.rfind("(standard input):" + c.said, 0), 0u) << piped.Err;
+    EXPECT_TRUE(piped.Out.empty());
+  }
+  // A good table reads the same from a file, a pipe and gzip.
+  std::ofstream(dir / "b.contab") << good;
+  ASSERT_EQ(std::system(("gzip -c " + dir / "b.contab" + " > " + dir / "b.contab.gz").c_str()), 0);
+  const TResult file = Ixochem({"convert", dir / "b.contab", "-", "--to", "contab"});
+  EXPECT_EQ(file.Status, 0) << file.Err;
+  EXPECT_EQ(file.Out.substr(0, 8), "/CONTAB ");
+  EXPECT_EQ(Ixochem({"convert", "-", "-", "--from", "contab", "--to", "contab"}, &good).Out,
+            file.Out);
+  EXPECT_EQ(Ixochem({"convert", dir / "b.contab.gz", "-", "--to", "contab"}).Out, file.Out);
+}
+
+// Molfiles and SD files are written at the usual drawing scale: the median
+// bond 1.5 long, y pointing the way it did in the input.
+TEST(Cli, ConvertWritesTheDrawingScale) {
+  TempDir dir;
+  const TResult r = Ixochem({"convert", kSample, dir / "s.sdf"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  records::TRecordSource in(kSample), out(dir / "s.sdf");
+  records::TRecord a, b;
+  int tables = 0;
+  // Atom coordinates and bonds of a record's molfile part.
+  auto parse = [](const std::string& Text, std::vector<std::array<double, 2>>& Xy,
+                  std::vector<std::pair<int, int>>& Bonds) {
+    const std::vector<std::string> lines = Split(Text, '\n');
+    const int atoms = std::stoi(lines[3].substr(0, 3)), bonds = std::stoi(lines[3].substr(3, 3));
+    for (int i = 0; i < atoms; ++i)
+      Xy.push_back({std::stod(lines[4 + i].substr(0, 10)), std::stod(lines[4 + i].substr(10, 10))});
+    for (int i = 0; i < bonds; ++i)
+      Bonds.emplace_back(std::stoi(lines[4 + atoms + i].substr(0, 3)) - 1,
+                         std::stoi(lines[4 + atoms + i].substr(3, 3)) - 1);
+  };
+  while (in.Next(a)) {
+    ASSERT_TRUE(out.Next(b));
+    std::vector<std::array<double, 2>> xa, xb;
+    std::vector<std::pair<int, int>> ba, bb;
+    parse(a.Text, xa, ba);
+    parse(b.Text, xb, bb);
+    ASSERT_EQ(xa.size(), xb.size());
+    if (bb.empty()) continue;
+    std::vector<double> lengths;
+    for (const auto& [i, j] : bb)
+      lengths.push_back(std::hypot(xb[i][0] - xb[j][0], xb[i][1] - xb[j][1]));
+    std::sort(lengths.begin(), lengths.end());
+    const double median = lengths.size() % 2
+                              ? lengths[lengths.size() / 2]
+                              : (lengths[lengths.size() / 2 - 1] + lengths[lengths.size() / 2]) / 2;
+    EXPECT_NEAR(median, 1.5, 0.01) << b.Text;
+    for (std::size_t i = 1; i < xa.size(); ++i)
+      for (int d = 0; d < 2; ++d)
+        if (std::fabs(xa[i][d] - xa[0][d]) > 0.05) {
+          EXPECT_EQ(xa[i][d] > xa[0][d], xb[i][d] > xb[0][d]) << b.Text;
+        }
+    ++tables;
+  }
+  EXPECT_GT(tables, 8);
+}
+
+// Names the library holds one byte a character (Latin-1); every listing
+// carries them as the same UTF-8 text.
+TEST(Cli, ListingsCarryNamesAsUtf8) {
+  TempDir dir;
+  const std::string mol = ReadFile(kData + "/benzene.mol");
+  std::ofstream(dir / "latin.sdf") << "Caf\xE9"
+                                      "ine \xB0"
+                                      "C"
+                                   << mol.substr(mol.find('\n')) << "$$$$\n";
+  const std::string name =
+      "Caf\xC3\xA9"
+      "ine \xC2\xB0"
+      "C";
+  const TResult json = Ixochem({"info", dir / "latin.sdf", "--format", "json"});
+  ASSERT_EQ(json.Status, 0) << json.Err;
+  EXPECT_EQ(nlohmann::json::parse(json.Out)[0]["name"], name);
+  const std::vector<std::string> tsv = Split(Ixochem({"info", dir / "latin.sdf"}).Out, '\n');
+  ASSERT_EQ(tsv.size(), 2u);
+  EXPECT_EQ(Split(tsv[1], '\t')[1], name);
+  // A table pads by characters: the columns after the name line up.
+  const std::vector<std::string> table =
+      Split(Ixochem({"info", dir / "latin.sdf", "--format", "table"}).Out, '\n');
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_NE(table[1].find(name), std::string::npos);
+  EXPECT_EQ(table[0].find("cas"), table[1].find("71-43-2") - 2);  // one more byte for each of two
+}
+
+// Every picture and sheet of a run keeps its own file, also when inputs of
+// the same name in different folders are drawn together.
+TEST(Cli, DrawNamesEveryFileOfARunApart) {
+  TempDir dir;
+  fs::create_directories(dir / "a");
+  fs::create_directories(dir / "b");
+  fs::copy_file(kSample, dir / "a/data.sdf");
+  fs::copy_file(kSample, dir / "b/data.sdf");
+  auto count = [](const std::string& Dir) {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(Dir)) n += e.path().extension() == ".png";
+    return n;
+  };
+  const TResult sheets = Ixochem(
+      {"draw", dir / "a/data.sdf", dir / "b/data.sdf", "-o", dir / "sheets", "--grid", "2x2"});
+  EXPECT_EQ(sheets.Status, 0) << sheets.Err;
+  EXPECT_NE(sheets.Err.find("24 drawn on 6 sheets"), std::string::npos) << sheets.Err;
+  EXPECT_EQ(count(dir / "sheets"), 6);
+  const std::string sample = ReadFile(kSample);
+  const TResult pictures = Ixochem(
+      {"draw", dir / "a/data.sdf", dir / "b/data.sdf", "-", "-o", dir / "pictures"}, &sample);
+  EXPECT_EQ(pictures.Status, 0) << pictures.Err;
+  EXPECT_EQ(count(dir / "pictures"), 36);
+}
+
+// A signal stops the command at once: exit status 128 + the signal, the
+// target as it was before and no temporary beside it.
+TEST(Cli, ASignalLeavesNoHalfWrittenFile) {
+  TempDir dir;
+  const std::string text = CorpusText();
+  const std::string query = kData + "/benzene.mol";
+  const struct {
+    int signal;
+    std::vector<std::string> args;
+    std::string target;
+    bool existed;
+  } cases[] = {
+      {SIGINT, {"search", query, "-", "-o", dir / "hits.sdf"}, dir / "hits.sdf", true},
+      {SIGTERM, {"search", query, "-", "-o", dir / "hits.sdf", "-j2"}, dir / "hits.sdf", false},
+      {SIGTERM, {"convert", "-", dir / "out.sdf", "--from", "sdf"}, dir / "out.sdf", false},
+      {SIGINT,
+       {"draw", "-", "-o", dir / "pics", "--grid", "5x5", "--size", "100x80"},
+       dir / "pics/sheet-0001.png",
+       false},
+  };
+  for (const auto& c : cases) {
+    fs::remove(c.target);
+    if (c.existed) std::ofstream(c.target) << "before\n";
+    int in[2];
+    ASSERT_EQ(pipe(in), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(in[0], 0);
+      dup2(open("/dev/null", O_WRONLY), 1);
+      dup2(open("/dev/null", O_WRONLY), 2);
+      close(in[0]);
+      close(in[1]);
+      std::vector<char*> argv;
+      std::string program = IXOCHEM_CLI;
+      argv.push_back(program.data());
+      std::vector<std::string> copy = c.args;
+      for (std::string& a : copy) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(program.c_str(), argv.data());
+      _exit(127);
+    }
+    // Some of the input, then the pipe stays open: the command is busy or
+    // waits for more when the signal comes.
+    std::size_t at = 0;
+    const std::size_t part = c.args[0] == "draw" ? 20000 : text.size() / 2;
+    while (at < part) {
+      const ssize_t n = write(in[1], text.data() + at, std::min<std::size_t>(65536, part - at));
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+    // Once the command has taken what was written it is surely running.
+    for (int waited = 0; waited < 1000; ++waited) {
+      int unread = 0;
+      if (ioctl(in[0], FIONREAD, &unread) != 0 || unread == 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    close(in[0]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(pid, c.signal);
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(in[1]);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    ASSERT_TRUE(WIFEXITED(status)) << c.args[0] << " signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal) << c.args[0];
+    if (c.existed)
+      EXPECT_EQ(ReadFile(c.target), "before\n");
+    else
+      EXPECT_FALSE(fs::exists(c.target)) << c.target;
+    for (const auto& e : fs::recursive_directory_iterator(dir.Path()))
+      EXPECT_EQ(e.path().extension() == ".tmp", false) << e.path();
+  }
 }
 
 TEST(Cli, ProgressOnlyOnATerminal) {

@@ -1,4 +1,4 @@
-// The run's bookkeeping, the ordered parallel pass, progress and outputs.
+// The run's bookkeeping, progress, output files and listings.
 #include "cli_common.h"
 
 #include <nlohmann/json.hpp>
@@ -7,18 +7,17 @@
 #include "Ixo_formulatext.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <filesystem>
-#include <mutex>
-#include <thread>
 
 namespace ixo::cli {
 
@@ -56,8 +55,6 @@ void BufferStandardOutput() {
   static char buffer[1u << 20];
   std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
 }
-
-unsigned JobCount(unsigned Requested) { return records::PassJobs(Requested); }
 
 // ------------------------------------------------------------------- run
 
@@ -126,6 +123,14 @@ void TRun::BadRecord(const std::string& File, const TRecord& R, const TParseResu
   if (FOpt.Strict) FStopped = true;
 }
 
+void TRun::BadInput(const std::string& File, std::int64_t Line, const std::string& Reason) {
+  Progress().Clear();
+  std::fprintf(stderr, "%s:%lld: %s\n", File.c_str(), static_cast<long long>(Line), Reason.c_str());
+  ++FFailed;
+  Raise(exBadInput);
+  if (FOpt.Strict) FStopped = true;
+}
+
 void TRun::FileProblem(const std::string& Message) {
   Note(Message);
   Raise(exFile);
@@ -134,6 +139,10 @@ void TRun::FileProblem(const std::string& Message) {
 void TRun::Note(const std::string& Message) const {
   Progress().Clear();
   std::fprintf(stderr, "ixochem %s: %s\n", FCommand.c_str(), Message.c_str());
+}
+
+void TRun::UpdateProgress(const std::string& Label, std::int64_t Consumed, std::int64_t Total) {
+  if (FProgress) Progress().Update(Label, Consumed, Total, FRead);
 }
 
 int TRun::Finish(const std::string& Extra) {
@@ -147,63 +156,93 @@ int TRun::Finish(const std::string& Extra) {
   return FExit;
 }
 
-// ------------------------------------------------------------------ pass
-
-bool TPassRun::Begin(std::size_t Input) {
-  if (FRun.Stopped() || FStop) return false;
-  FLabel = InputLabel(FRun.Options().Inputs[Input]);
-  FCount = 0;
-  FFailed = false;
-  return true;
-}
-
-// Rule 1: a good record goes to the subcommand, a bad one to a message.
-bool TPassRun::Take(const TRecord& R, const TParseResult& Parse) {
-  FRun.CountRead();
-  ++FCount;
-  if (Parse.Ok) return true;
-  FRun.BadRecord(FLabel, R, Parse);
-  FStop = FRun.Stopped();
-  return false;
-}
-
-void TPassRun::Progress(std::int64_t Consumed, std::int64_t Total) {
-  if (FRun.ShowProgress()) cli::Progress().Update(FLabel, Consumed, Total, FRun.Read());
-}
-
-void TPassRun::SourceFailed(const std::string& Message) {
-  FRun.FileProblem(Message);
-  FFailed = true;
-}
-
-// A file the worker could not write stops the pass (rule 3); the record
-// was read.
-void TPassRun::RecordFailed(const std::string& Message) {
-  FRun.CountRead();
-  ++FCount;
-  FRun.FileProblem(Message);
-  FStop = true;
-}
-
-bool TPassRun::End() {
-  if (FFailed) return !FStop;
-  if (FCount == 0 && !FStop) {
-    FRun.Note(FLabel + ": no records");
-    FRun.Raise(exBadInput);
-    if (FRun.Options().Strict) return false;
-  }
-  return !FStop;
-}
-
 // ---------------------------------------------------------------- output
+
+namespace {
+
+// The temporaries of outputs not yet in place, for the signal handler. A
+// slot is taken (0 -> 1), its path filled, then made visible (2); the
+// handler reads only visible slots.
+constexpr int kTempSlots = 32;
+struct TTempSlot {
+  std::atomic<int> State{0};
+  char Path[4096] = {};
+};
+TTempSlot GTempSlots[kTempSlots];
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the slots");
+
+int RegisterTemporary(const std::string& Path) {
+  if (Path.size() >= sizeof GTempSlots[0].Path) return -1;
+  for (int i = 0; i < kTempSlots; ++i) {
+    int expected = 0;
+    if (!GTempSlots[i].State.compare_exchange_strong(expected, 1)) continue;
+    std::memcpy(GTempSlots[i].Path, Path.c_str(), Path.size() + 1);
+    GTempSlots[i].State.store(2);
+    return i;
+  }
+  return -1;
+}
+
+void ReleaseTemporary(int Slot) {
+  if (Slot >= 0) GTempSlots[Slot].State.store(0);
+}
+
+extern "C" void OnInterrupt(int Sig) {
+  for (TTempSlot& slot : GTempSlots)
+    if (slot.State.load() == 2) ::unlink(slot.Path);
+  const char message[] = "ixochem: interrupted\n";
+  [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, message, sizeof message - 1);
+  ::_exit(128 + Sig);
+}
+
+// The temporary beside Target: ".NAME.PID-N.tmp" in Target's folder.
+std::string TemporaryFor(const std::string& Target) {
+  static std::atomic<unsigned> counter{0};
+  const std::filesystem::path t(Target);
+  std::string name = "." + t.filename().string() + "." + std::to_string(::getpid()) + "-" +
+                     std::to_string(++counter) + ".tmp";
+  return (t.parent_path() / name).string();
+}
+
+}  // namespace
+
+void InstallInterruptHandlers() {
+  struct sigaction sa {};
+  sa.sa_handler = OnInterrupt;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGINT, &sa, nullptr);
+  ::sigaction(SIGTERM, &sa, nullptr);
+}
 
 TOutput::TOutput(const std::string& Path) : FPath(Path) {
   if (Path == "-") {
     FFile = stdout;
   } else {
-    FFile = std::fopen(Path.c_str(), "wb");
-    if (FFile == nullptr) throw TFileError(Path + ": " + std::strerror(errno));
     FOwn = true;
+    // A symbolic link keeps pointing where it did: the file it names is
+    // replaced. Devices and pipes are written in place.
+    FTarget = Path;
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(Path, ec);
+    if (!ec) FTarget = real.string();
+    struct stat st {};
+    const bool inPlace = ::stat(FTarget.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    int fd = -1;
+    if (inPlace) {
+      fd = ::open(FTarget.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    } else {
+      FTemp = TemporaryFor(FTarget);
+      FSlot = RegisterTemporary(FTemp);
+      if (FSlot < 0) throw TFileError(Path + ": too many outputs open at once");
+      fd = ::open(FTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    }
+    if (fd >= 0) FFile = ::fdopen(fd, "wb");
+    if (FFile == nullptr) {
+      const int err = errno;
+      if (fd >= 0) ::close(fd);
+      Discard();
+      throw TFileError(Path + ": " + std::strerror(err));
+    }
   }
   // A file takes the output in large writes (the default buffer is one
   // block, a system call for every few records); standard output is set up
@@ -214,19 +253,38 @@ TOutput::TOutput(const std::string& Path) : FPath(Path) {
   }
 }
 
-TOutput::~TOutput() {
+void TOutput::Discard() {
   if (FOwn && FFile != nullptr) std::fclose(FFile);
+  FFile = nullptr;
+  if (!FTemp.empty()) ::unlink(FTemp.c_str());
+  FTemp.clear();
+  ReleaseTemporary(FSlot);
+  FSlot = -1;
 }
 
+TOutput::~TOutput() { Discard(); }
+
 void TOutput::Write(std::string_view s) {
-  if (!s.empty()) std::fwrite(s.data(), 1, s.size(), FFile);
+  if (!s.empty() && FFile != nullptr) std::fwrite(s.data(), 1, s.size(), FFile);
 }
 
 void TOutput::Close() {
   if (FFile == nullptr) return;
-  const bool bad = std::fflush(FFile) != 0 || std::ferror(FFile) != 0;
-  const int err = errno;
-  if (FOwn) std::fclose(FFile);
+  bool bad = std::fflush(FFile) != 0 || std::ferror(FFile) != 0;
+  int err = errno;
+  if (FOwn) {
+    if (std::fclose(FFile) != 0 && !bad) {
+      bad = true;
+      err = errno;
+    }
+    FFile = nullptr;
+    if (!bad && !FTemp.empty() && ::rename(FTemp.c_str(), FTarget.c_str()) != 0) {
+      bad = true;
+      err = errno;
+    }
+    if (!bad) FTemp.clear();  // in place: nothing left to remove
+    Discard();
+  }
   FFile = nullptr;
   if (bad)
     throw TFileError((FPath == "-" ? std::string("standard output") : FPath) + ": " +
@@ -242,11 +300,35 @@ TFormat ResolveFormat(TFormat F, const TOutput& Out) {
 
 std::string CompactFormula(const TMolForm& Form) { return FormulaText(Form); }
 
+std::string Latin1ToUtf8(std::string_view Text) {
+  std::string s;
+  s.reserve(Text.size());
+  for (const char c : Text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      s += c;
+    } else {
+      s += static_cast<char>(0xC0 | (b >> 6));
+      s += static_cast<char>(0x80 | (b & 0x3F));
+    }
+  }
+  return s;
+}
+
 TCell TextCell(std::string Text) {
   TCell c;
   c.Text = std::move(Text);
   return c;
 }
+
+TCell Utf8TextCell(std::string Text) {
+  TCell c = TextCell(std::move(Text));
+  c.Utf8 = true;
+  return c;
+}
+
+// The text of a cell as written, in UTF-8.
+static std::string CellText(const TCell& c) { return c.Utf8 ? c.Text : Latin1ToUtf8(c.Text); }
 
 TCell NumberCell(double v, int Decimals) {
   TCell c;
@@ -271,7 +353,7 @@ namespace {
 nlohmann::ordered_json JsonOf(const TCell& c) {
   switch (c.Kind) {
     case TCell::ckText:
-      return c.Text.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(c.Text);
+      return c.Text.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(CellText(c));
     case TCell::ckNumber:
       if (c.Text.empty()) return nlohmann::ordered_json();
       if (c.Text.find('.') == std::string::npos) return std::strtoll(c.Text.c_str(), nullptr, 10);
@@ -302,7 +384,7 @@ TListing::TListing(TOutput& Out, TFormat Format, std::vector<std::string> Column
 void TListing::Row(const std::vector<TCell>& Cells) {
   if (FFormat == fmtTable) {
     std::vector<std::string> row;
-    for (const TCell& c : Cells) row.push_back(c.Text);
+    for (const TCell& c : Cells) row.push_back(CellText(c));
     FRows.push_back(std::move(row));
     return;
   }
@@ -310,7 +392,7 @@ void TListing::Row(const std::vector<TCell>& Cells) {
   if (FFormat == fmtTsv) {
     for (std::size_t i = 0; i < Cells.size(); ++i) {
       if (i) FLine += '\t';
-      for (const char ch : Cells[i].Text)
+      for (const char ch : CellText(Cells[i]))
         FLine += (ch == '\t' || ch == '\n' || ch == '\r') ? ' ' : ch;
     }
     FLine += '\n';
@@ -329,15 +411,21 @@ void TListing::Close() {
   if (FFormat == fmtJson) {
     FOut.Write(FFirst ? "[]\n" : "\n]\n");
   } else if (FFormat == fmtTable) {
+    // Widths count characters, not the bytes of their UTF-8.
+    auto chars = [](const std::string& s) {
+      return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+      }));
+    };
     std::vector<std::size_t> width(FColumns.size());
-    for (std::size_t i = 0; i < FColumns.size(); ++i) width[i] = FColumns[i].size();
+    for (std::size_t i = 0; i < FColumns.size(); ++i) width[i] = chars(FColumns[i]);
     for (const auto& row : FRows)
       for (std::size_t i = 0; i < row.size() && i < width.size(); ++i)
-        width[i] = std::max(width[i], row[i].size());
+        width[i] = std::max(width[i], chars(row[i]));
     auto line = [&](const std::vector<std::string>& cells) {
       std::string s;
       for (std::size_t i = 0; i < cells.size() && i < width.size(); ++i) {
-        const std::string pad(width[i] - cells[i].size(), ' ');
+        const std::string pad(width[i] - chars(cells[i]), ' ');
         const bool last = i + 1 == cells.size();
         if (i) s += "  ";
         s += FNumeric[i] ? pad + cells[i] : cells[i] + (last ? "" : pad);

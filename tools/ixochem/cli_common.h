@@ -1,6 +1,6 @@
 // What the subcommands of the ixochem command share: the run's bookkeeping
-// (bad records, counts, exit status), the ordered parallel pass over the
-// records of the inputs, progress on standard error, and output files.
+// (bad records, counts, exit status, progress on standard error), output
+// files and listings. The pass over the records is in cli_pipeline.h.
 //
 // Rules every subcommand keeps:
 //  1. Every record of the input is in the output or in a message on
@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "Ixo_cstruct.h"
-#include "Ixo_recordpass.h"
 #include "Ixo_records.h"
 
 namespace ixo {
@@ -59,6 +58,9 @@ class TRun {
   // table cannot hold count as skipped, all others as failed.
   void BadRecord(const std::string& File, const records::TRecord& R,
                  const records::TParseResult& Res);
+  // A fault of an input that holds no SD records (a clear-text table):
+  // "FILE:LINE: reason"; it counts as failed.
+  void BadInput(const std::string& File, std::int64_t Line, const std::string& Reason);
   // A file that could not be read or written (exit status 3).
   void FileProblem(const std::string& Message);
   // Another message of the command ("ixochem info: ...").
@@ -80,6 +82,9 @@ class TRun {
   const std::string& Command() const { return FCommand; }
   // Progress is shown when standard error is a terminal and not --quiet.
   bool ShowProgress() const { return FProgress; }
+  // The progress line for the input Label: Consumed of Total bytes (-1 when
+  // unknown) and the records read so far. Drawn only when ShowProgress.
+  void UpdateProgress(const std::string& Label, std::int64_t Consumed, std::int64_t Total);
 
  private:
   std::string FCommand;
@@ -89,106 +94,6 @@ class TRun {
   bool FStopped = false;
   bool FProgress = false;
 };
-
-// The number of jobs: the option, or the cores.
-unsigned JobCount(unsigned Requested);
-
-// What a subcommand's worker hands to its emit step for a good record, with
-// X whatever else the subcommand needs (a listing row, a picture).
-struct TNoExtra {};
-template <class X = TNoExtra>
-struct TOutcome {
-  std::string Out;        // what the emit step writes for it
-  bool Flag = false;      // a yes or no of the subcommand (a search hit)
-  X Extra{};              // whatever else
-  std::size_t Input = 0;  // index of its input in TCommonOptions::Inputs, set for the emit step
-};
-
-// One record on its way through the pass (Ixo_recordpass.h): Rec, Parse,
-// Text() and the worker's Result.
-template <class X = TNoExtra>
-using TItem = records::TPassItem<TOutcome<X>>;
-
-// The state of one worker: its own table (and whatever the subcommand
-// needs). Process runs on the worker's thread after the record was parsed
-// into Table() successfully; what it throws stops the pass as a file that
-// cannot be written does. EmitsText tells which texts the emit step needs
-// (by default those of bad records).
-template <class X = TNoExtra>
-using TWorker = records::TPassWorker<TOutcome<X>>;
-
-template <class X = TNoExtra>
-struct TPass {
-  std::function<std::unique_ptr<TWorker<X>>()> MakeWorker;
-  // Runs on the main thread for every good record, in input order. False
-  // stops the pass.
-  std::function<bool(const std::string& File, TItem<X>& Item)> Emit;
-};
-
-// The bookkeeping of RunPass that is the same for every result type.
-class TPassRun {
- public:
-  explicit TPassRun(TRun& Run) : FRun(Run) {}
-  // Before an input: false when the pass is to stop.
-  bool Begin(std::size_t Input);
-  // A record taken from the pass; true when it goes to the emit step.
-  bool Take(const records::TRecord& R, const records::TParseResult& Parse);
-  // After the emit step returned Go (true to go on).
-  void Emitted(bool Go) { FStop = !Go; }
-  void Progress(std::int64_t Consumed, std::int64_t Total);
-  // What ended the input early: the input could not be read on, or a
-  // worker's handling of a record threw (a file it could not write).
-  void SourceFailed(const std::string& Message);
-  void RecordFailed(const std::string& Message);
-  // After an input: false when the pass is to stop.
-  bool End();
-  bool Stop() const { return FStop; }
-  const std::string& Label() const { return FLabel; }
-
- private:
-  TRun& FRun;
-  std::string FLabel;
-  std::int64_t FCount = 0;
-  bool FStop = false, FFailed = false;
-};
-
-// Reads every input record by record, hands the records to Jobs workers and
-// emits them in input order; bad records go to Run.BadRecord. Files that
-// cannot be read are reported and passed over; an input that breaks off
-// (cut gzip data) is reported after the records before the damage, for any
-// number of jobs.
-template <class X>
-void RunPass(TRun& Run, const TPass<X>& Pass) {
-  records::TRecordPass<TOutcome<X>> pass(Pass.MakeWorker, JobCount(Run.Options().Jobs));
-  TPassRun state(Run);
-  const std::vector<std::string>& inputs = Run.Options().Inputs;
-  for (std::size_t input = 0; input < inputs.size(); ++input) {
-    if (!state.Begin(input)) break;
-    try {
-      pass.Open(inputs[input]);
-    } catch (const records::TSourceError& e) {
-      state.SourceFailed(e.what());
-      continue;
-    }
-    try {
-      while (!state.Stop()) {
-        TItem<X>* it = pass.Next();
-        if (it == nullptr) break;
-        if (state.Take(it->Rec, it->Parse)) {
-          it->Result.Input = input;
-          state.Emitted(Pass.Emit(state.Label(), *it));
-        }
-        state.Progress(pass.BytesConsumed(), pass.TotalBytes());
-      }
-    } catch (const records::TSourceError& e) {
-      state.SourceFailed(e.what());
-    } catch (const std::exception& e) {
-      state.RecordFailed(e.what());
-    }
-    pass.Close();
-    if (!state.End()) break;
-  }
-}
 
 // The name of a record for messages and listings: its first line, blanks at
 // its ends removed, bytes that are no printable ASCII shown as '?', and cut
@@ -203,22 +108,40 @@ bool OutputIsAnInput(const std::string& Output, const std::vector<std::string>& 
 // Standard output, when no terminal watches it, goes out in 1 MiB writes.
 void BufferStandardOutput();
 
-// An output file, or standard output for "-". Write errors are found when
+// An output file, or standard output for "-". A file is written under a
+// temporary name in its folder and renamed into place by Close, so that no
+// one ever sees it half written: an output given up (an exception, a
+// return before Close) or cut by SIGINT or SIGTERM leaves the target as it
+// was and no temporary behind. A target that exists and is no regular file
+// (a device, a pipe) is written where it is. Write errors are found when
 // closing (TFileError).
 class TOutput {
  public:
   explicit TOutput(const std::string& Path);  // throws TFileError
   ~TOutput();
+  TOutput(const TOutput&) = delete;
+  TOutput& operator=(const TOutput&) = delete;
   void Write(std::string_view s);
   void Close();  // throws TFileError
   bool IsTerminal() const;
 
  private:
+  void Discard();
+
   std::string FPath;
+  std::string FTarget;  // where Close renames the temporary to
+  std::string FTemp;    // the temporary; empty when writing in place
+  int FSlot = -1;       // its entry among the files a signal removes
   std::FILE* FFile = nullptr;
   bool FOwn = false;
   std::vector<char> FBuffer;  // the stream's buffer, which must outlive it
 };
+
+// SIGINT and SIGTERM end the command at once with exit status 130 or 143,
+// after removing the temporaries of the outputs not yet in place (the
+// handler calls only unlink, write and _exit). Files already renamed into
+// place are complete and stay.
+void InstallInterruptHandlers();
 
 // One cell of a listing: its text for tables and TSV; for JSON a string
 // (null when empty), a number (null when the text is empty) or an object of
@@ -227,15 +150,18 @@ struct TCell {
   enum TKind : std::uint8_t { ckText, ckNumber, ckCounts };
   std::string Text;
   TKind Kind = ckText;
+  bool Utf8 = false;  // Text is UTF-8 already (a file name), not Latin-1
   std::vector<std::pair<const char*, std::int64_t>> Counts;
 };
-TCell TextCell(std::string Text);
+TCell TextCell(std::string Text);          // text of the library (Latin-1)
+TCell Utf8TextCell(std::string Text);      // text in UTF-8 already (file names)
 TCell NumberCell(double v, int Decimals);  // "" when not finite
 TCell IntCell(std::int64_t v);
 
 // Rows written as an aligned table, TSV or JSON (an array of objects keyed
-// by the column names). Rows of a table are kept until Close, since the
-// widths need them all; TSV and JSON rows are written at once.
+// by the column names). Cell texts are Latin-1, as the library holds them;
+// all three formats carry them as the same UTF-8 text. Rows of a table are kept until Close, since
+// the widths need them all; TSV and JSON rows are written at once.
 class TListing {
  public:
   // Numeric[i] right-aligns column i in a table.
@@ -256,6 +182,10 @@ class TListing {
 
 // A formula as one word ("C6H12O6", "[13C]H4"): the library's FormulaText.
 std::string CompactFormula(const TMolForm& Form);
+
+// The library holds text one byte a character (Latin-1); listings are
+// written in UTF-8. Bytes below 0x80 stay as they are.
+std::string Latin1ToUtf8(std::string_view Text);
 
 // Resolves fmtAuto: a table on a terminal, TSV otherwise.
 TFormat ResolveFormat(TFormat F, const TOutput& Out);

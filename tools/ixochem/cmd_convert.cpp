@@ -1,8 +1,12 @@
 // ixochem convert: between molfile, SD file, the clear-text CONTAB format
 // and MolConnX input.
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "Ixo_textfile.h"
+#include "cli_cleartext.h"
 #include "cli_commands.h"
 
 namespace ixo::cli {
@@ -17,9 +21,6 @@ struct TConvertOptions {
   TStrucFormat To = sfAuto;
   TStrucFormat From = sfAuto;
 };
-
-const std::map<std::string, TStrucFormat> kFormatNames = {
-    {"mol", sfMol}, {"sdf", sfSd}, {"contab", sfContab}, {"mcx", sfMolConnX}};
 
 bool EndsWith(const std::string& s, const std::string& e) {
   return s.size() >= e.size() && s.compare(s.size() - e.size(), e.size(), e) == 0;
@@ -57,9 +58,44 @@ std::string DataPart(const records::TRecord& R) {
   return "$$$$\n";
 }
 
-// Writes one table in the output format into Text.
-void WriteTable(const TCTab& T, TStrucFormat To, std::int64_t Number, TTextFile& F) {
+// The readers fit coordinates into 0..32767, which other programs would take
+// for Angstroms: a molfile or SD file is written at the usual drawing scale,
+// the median bond 1.5 long, about the centre of the atoms, axes as read.
+// Tables without bonds, or with all atoms on one point, stay as they are.
+// To be replaced by the library's TCTab::ScaleToBondLength once it has it.
+void ScaleToBondLength(TCTab& T, double Length) {
+  const int n = T.NAtoms();
+  std::vector<double> lengths;
+  for (int i = 1; i <= n; ++i)
+    for (int k = 1; k <= MaxConnPerAtom; ++k) {
+      const int p = T.GetConnTo(i, k);
+      if (p <= i || p > n) continue;  // each bond once, from its lower atom
+      double sq = 0.0;
+      for (int d = 1; d <= 3; ++d) {
+        const double dd = static_cast<double>(T.GetCoords(i, d)) - T.GetCoords(p, d);
+        sq += dd * dd;
+      }
+      lengths.push_back(std::sqrt(sq));
+    }
+  if (lengths.empty()) return;
+  std::sort(lengths.begin(), lengths.end());
+  const std::size_t c = lengths.size();
+  const double median = c % 2 == 1 ? lengths[c / 2] : (lengths[c / 2 - 1] + lengths[c / 2]) / 2.0;
+  if (!(median > 0.0) || !std::isfinite(median)) return;
+  const double factor = Length / median;
+  double centre[4] = {0.0, 0.0, 0.0, 0.0};
+  T.CalcMolCenter(centre[1], centre[2], centre[3]);
+  for (int j = 1; j <= n; ++j)
+    for (int d = 1; d <= 3; ++d)
+      T.SetCoords(j, d, static_cast<float>((T.GetCoords(j, d) - centre[d]) * factor));
+}
+
+// Writes one table in the output format into Text; a molfile or SD file at
+// the drawing scale (the table is scaled: the callers' tables are their own
+// copies).
+void WriteTable(TCTab& T, TStrucFormat To, std::int64_t Number, TTextFile& F) {
   F.OpenWriteText();
+  if (To == sfMol || To == sfSd) ScaleToBondLength(T, 1.5);
   switch (To) {
     case sfMol:
     case sfSd:
@@ -107,26 +143,35 @@ int RunConvert(TConvertOptions& Opt) {
   TOutput out(Opt.Output);
   std::int64_t written = 0, unwritten = 0;
   if (from == sfContab) {
-    // A clear-text file holds one table.
-    TTextFile f;
-    TCTab t;
+    // A clear-text file holds one table: the whole input, read as the SD
+    // inputs are (a file, standard input, gzip).
+    std::string text;
     try {
-      f.OpenRead(in);
-    } catch (const EInOutError& e) {
+      records::TRecordSource src(in);
+      records::TRecord r;
+      while (src.Next(r)) {
+        if (r.Oversized) {
+          run.BadInput(InputLabel(in), r.Line, "too large for a clear-text table");
+          return run.Finish();
+        }
+        text += r.Text;
+      }
+    } catch (const records::TSourceError& e) {
       run.FileProblem(e.what());
       return run.Finish();
     }
     run.CountRead();
-    if (!t.ReadFromClearTextFile(f)) {
-      run.Note(InputLabel(in) + ": no clear-text table the library can read");
-      run.Raise(exBadInput);
-    } else {
-      TTextFile w;
-      WriteTable(t, to, 1, w);
-      out.Write(w.Text());
-      if (to == sfSd) out.Write("$$$$\n");
-      ++written;
+    TCTab t;
+    const TClearTextRead res = ReadClearText(text, t);
+    if (!res.Ok) {
+      run.BadInput(InputLabel(in), res.Line, res.Reason);
+      return run.Finish();
     }
+    TTextFile w;
+    WriteTable(t, to, 1, w);
+    out.Write(w.Text());
+    if (to == sfSd) out.Write("$$$$\n");
+    ++written;
   } else {
     TPass<> pass;
     pass.MakeWorker = [to] { return std::make_unique<TConvertWorker>(to); };
@@ -164,16 +209,14 @@ TSubcommand SetupConvert(CLI::App& Parent) {
       ->required();
   sub->add_option("OUT", opt.Output, "the file to write; '-' writes standard output (e.g. out.mcx)")
       ->required();
-  sub->add_option("--to", opt.To, "the output format: mol, sdf, contab or mcx (e.g. --to sdf)")
-      ->transform(CLI::CheckedTransformer(kFormatNames).description(""))
-      ->type_name("mol|sdf|contab|mcx");
-  sub->add_option("--from", opt.From,
-                  "the input format when the name does not tell: mol, sdf or contab "
-                  "(e.g. --from contab)")
-      ->transform(CLI::CheckedTransformer(std::map<std::string, TStrucFormat>{
-                                              {"mol", sfMol}, {"sdf", sfSd}, {"contab", sfContab}})
-                      .description(""))
-      ->type_name("mol|sdf|contab");
+  AddChoiceOption<TStrucFormat>(
+      *sub, "--to", opt.To,
+      {{"mol", sfMol}, {"sdf", sfSd}, {"contab", sfContab}, {"mcx", sfMolConnX}},
+      "the output format: mol, sdf, contab or mcx (e.g. --to sdf)");
+  AddChoiceOption<TStrucFormat>(*sub, "--from", opt.From,
+                                {{"mol", sfMol}, {"sdf", sfSd}, {"contab", sfContab}},
+                                "the input format when the name does not tell: mol, sdf or contab "
+                                "(e.g. --from contab)");
   sub->add_flag("-q,--quiet", opt.Common.Quiet, "no summary line on standard error (e.g. -q)");
   sub->add_flag("--strict", opt.Common.Strict,
                 "stop at the first record that cannot be read, with exit status 1 "

@@ -1,8 +1,11 @@
 // ixochem draw: a PNG picture per record, or contact sheets of many.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "Ixo_chemgrph.h"
 #include "Ixo_graphics.h"
@@ -41,7 +44,7 @@ CLI::Validator PairValidator(const char* What, int Max) {
       [What, Max](std::string& s) -> std::string {
         int a = 0, b = 0;
         if (ParsePair(s, a, b, Max)) return {};
-        return std::string("expected ") + What + " such as " +
+        return "'" + s + "' is no " + What + "; allowed: two whole numbers such as " +
                (std::string(What) == "WxH" ? "300x200" : "4x5") + ", each 1 to " +
                std::to_string(Max);
       },
@@ -61,17 +64,55 @@ std::string FileSafe(const std::string& s) {
   return r;
 }
 
-// The prefix of the files drawn from an input: its stem when there are
-// several inputs, nothing otherwise.
-std::string InputPrefix(const TDrawOptions& Opt, std::size_t Input) {
-  if (Opt.Common.Inputs.size() < 2) return "";
-  const std::string& path = Opt.Common.Inputs[Input];
-  std::string stem = path == "-" ? "stdin" : std::filesystem::path(path).filename().string();
-  for (const char* ext : {".gz", ".sdf", ".sd", ".mol"}) {
-    const std::size_t n = std::strlen(ext);
-    if (stem.size() > n && stem.compare(stem.size() - n, n, ext) == 0) stem.resize(stem.size() - n);
+// The prefixes of the files drawn from each input: nothing when there is
+// one input, else its name without folder and extension and a '-'. Inputs
+// that would give the same prefix (a/data.sdf and b/data.sdf, or '-' given
+// twice) get their place among the inputs added ("data.1-", "data.2-"), so
+// that no file of the run replaces another.
+std::vector<std::string> InputPrefixes(const std::vector<std::string>& Inputs) {
+  std::vector<std::string> stems;
+  for (const std::string& path : Inputs) {
+    std::string stem = path == "-" ? "stdin" : std::filesystem::path(path).filename().string();
+    for (const char* ext : {".gz", ".sdf", ".sd", ".mol"}) {
+      const std::size_t n = std::strlen(ext);
+      if (stem.size() > n && stem.compare(stem.size() - n, n, ext) == 0)
+        stem.resize(stem.size() - n);
+    }
+    stems.push_back(FileSafe(stem));
   }
-  return FileSafe(stem) + "-";
+  std::vector<std::string> prefixes;
+  if (Inputs.size() < 2) return std::vector<std::string>(Inputs.size());
+  for (std::size_t i = 0; i < stems.size(); ++i) {
+    const bool shared = std::count(stems.begin(), stems.end(), stems[i]) > 1;
+    prefixes.push_back(stems[i] + (shared ? "." + std::to_string(i + 1) : "") + "-");
+  }
+  return prefixes;
+}
+
+// The names a run has written: a name met again gets "-2", "-3"... before
+// its extension instead of replacing the earlier file.
+class TNameBook {
+ public:
+  std::string Unique(const std::string& Name) {
+    if (FUsed.insert(Name).second) return Name;
+    const std::size_t dot = Name.rfind('.');
+    for (int k = 2;; ++k) {
+      const std::string n = Name.substr(0, dot) + "-" + std::to_string(k) + Name.substr(dot);
+      if (FUsed.insert(n).second) return n;
+    }
+  }
+
+ private:
+  std::set<std::string> FUsed;
+};
+
+// Writes a file of the run into the output folder, under a name no other
+// file of the run has.
+void WriteInto(const std::string& Dir, TNameBook& Names, const std::string& Name,
+               std::string_view Bytes) {
+  TOutput out((std::filesystem::path(Dir) / Names.Unique(Name)).string());
+  out.Write(Bytes);
+  out.Close();
 }
 
 std::string Numbered(std::int64_t n, int Width) {
@@ -131,12 +172,15 @@ class TDrawWorker : public TWorker<TDrawn> {
 // changes and at the end.
 class TSheets {
  public:
-  TSheets(const TDrawOptions& Opt, int W, int H, int Cols, int Rows)
-      : FOpt(Opt), FW(W), FH(H), FCols(Cols), FRows(Rows) {
+  TSheets(const TDrawOptions& Opt, const std::vector<std::string>& Prefixes, TNameBook& Names,
+          int W, int H, int Cols, int Rows)
+      : FOpt(Opt), FPrefixes(Prefixes), FNames(Names), FW(W), FH(H), FCols(Cols), FRows(Rows) {
     FSheet.Canvas()->Font()->SetName("Liberation Sans");
     FSheet.Canvas()->Font()->SetSize(9);
-    FLabelH = FSheet.Canvas()->TextHeight("Mg") + 6;
+    FLabelH = LabelHeight(FSheet);
   }
+  // The height of the name under each picture.
+  static int LabelHeight(TBitmap& Sheet) { return Sheet.Canvas()->TextHeight("Mg") + 6; }
   void Add(std::size_t Input, TCellPicture& Cell) {
     if (FCount > 0 && Input != FInput) Flush();
     if (FCount == 0) {
@@ -163,14 +207,10 @@ class TSheets {
   }
   void Flush() {
     if (FCount == 0) return;
-    const std::string file =
-        InputPrefix(FOpt, FInput) + "sheet-" + Numbered(++FNumber[FInput], 4) + ".png";
-    const std::string path = (std::filesystem::path(FOpt.OutDir) / file).string();
-    try {
-      FSheet.SaveToFile(path);
-    } catch (const EInOutError& e) {
-      throw TFileError(path + ": " + e.what());
-    }
+    const std::string file = FPrefixes[FInput] + "sheet-" + Numbered(++FNumber[FInput], 4) + ".png";
+    const std::vector<std::uint8_t> png = FSheet.SaveToPNG();
+    WriteInto(FOpt.OutDir, FNames, file,
+              std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
     ++FWritten;
     FCount = 0;
   }
@@ -178,6 +218,8 @@ class TSheets {
 
  private:
   const TDrawOptions& FOpt;
+  const std::vector<std::string>& FPrefixes;
+  TNameBook& FNames;
   int FW, FH, FCols, FRows, FLabelH = 0;
   TBitmap FSheet;
   int FCount = 0, FWritten = 0;
@@ -190,13 +232,32 @@ int RunDraw(const TDrawOptions& Opt) {
   int w = 0, h = 0, cols = 0, rows = 0;
   ParsePair(Opt.Size, w, h, 4096);
   const bool grid = !Opt.Grid.empty();
-  if (grid) ParsePair(Opt.Grid, cols, rows, 100);
+  if (grid) {
+    ParsePair(Opt.Grid, cols, rows, 100);
+    // A sheet larger than a bitmap can be would lose its right or lower
+    // part.
+    TBitmap probe;
+    probe.Canvas()->Font()->SetName("Liberation Sans");
+    probe.Canvas()->Font()->SetSize(9);
+    const std::int64_t sheetW = std::int64_t{w} * cols;
+    const std::int64_t sheetH = std::int64_t{h + TSheets::LabelHeight(probe)} * rows;
+    if (sheetW > MaxBitmapSize || sheetH > MaxBitmapSize) {
+      run.Note("--grid " + Opt.Grid + " with --size " + Opt.Size + " makes sheets of " +
+               std::to_string(sheetW) + "x" + std::to_string(sheetH) +
+               " pixels; a sheet is at most " + std::to_string(MaxBitmapSize) +
+               " pixels wide and " + std::to_string(MaxBitmapSize) +
+               " high (fewer pictures or a smaller --size)");
+      return exUsage;
+    }
+  }
   std::error_code ec;
   std::filesystem::create_directories(Opt.OutDir, ec);
   if (ec || !std::filesystem::is_directory(Opt.OutDir))
     throw TFileError(Opt.OutDir + ": " + (ec ? ec.message() : "not a directory"));
+  const std::vector<std::string> prefixes = InputPrefixes(Opt.Common.Inputs);
+  TNameBook names;
   std::unique_ptr<TSheets> sheets;
-  if (grid) sheets = std::make_unique<TSheets>(Opt, w, h, cols, rows);
+  if (grid) sheets = std::make_unique<TSheets>(Opt, prefixes, names, w, h, cols, rows);
   std::int64_t drawn = 0;
   TPass<TDrawn> pass;
   pass.MakeWorker = [&] { return std::make_unique<TDrawWorker>(Opt, w, h, grid); };
@@ -205,11 +266,9 @@ int RunDraw(const TDrawOptions& Opt) {
       sheets->Add(It.Result.Input, *It.Result.Extra.Cell);
     } else {
       const std::string& name = It.Result.Extra.Name;
-      const std::string file = InputPrefix(Opt, It.Result.Input) + Numbered(It.Rec.Number, 5) +
+      const std::string file = prefixes[It.Result.Input] + Numbered(It.Rec.Number, 5) +
                                (name.empty() ? "" : "-" + name) + ".png";
-      TOutput png((std::filesystem::path(Opt.OutDir) / file).string());
-      png.Write(It.Result.Out);
-      png.Close();
+      WriteInto(Opt.OutDir, names, file, It.Result.Out);
     }
     ++drawn;
     return true;
@@ -232,17 +291,15 @@ TSubcommand SetupDraw(CLI::App& Parent) {
                   "folder for the pictures, made when missing (e.g. -o pictures); pictures are "
                   "named NNNNN-NAME.png after the record number and name")
       ->required();
-  sub->add_option("--mode", opt.Mode,
-                  "what the drawing shows: skeleton (bonds only), hetero (labels on all but "
-                  "carbon, the default), atoms (every atom labelled) or numbers (atom numbers); "
-                  "e.g. --mode atoms")
-      ->transform(
-          CLI::CheckedTransformer(std::map<std::string, TCGDispMode>{{"skeleton", dmSkeleton},
-                                                                     {"hetero", dmHeteroOnly},
-                                                                     {"atoms", dmAllAtoms},
-                                                                     {"numbers", dmNumbers}})
-              .description(""))
-      ->type_name("skeleton|hetero|atoms|numbers");
+  AddChoiceOption<TCGDispMode>(
+      *sub, "--mode", opt.Mode,
+      {{"skeleton", dmSkeleton},
+       {"hetero", dmHeteroOnly},
+       {"atoms", dmAllAtoms},
+       {"numbers", dmNumbers}},
+      "what the drawing shows: skeleton (bonds only), hetero (labels on all but "
+      "carbon, the default), atoms (every atom labelled) or numbers (atom numbers); "
+      "e.g. --mode atoms");
   sub->add_option("--size", opt.Size,
                   "picture size in pixels, WIDTHxHEIGHT, default 300x200 (e.g. --size 400x300)")
       ->check(PairValidator("WxH", 4096))

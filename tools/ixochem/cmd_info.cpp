@@ -89,7 +89,7 @@ int RunInfo(const TInfoOptions& Opt) {
   pass.MakeWorker = [withFile] { return std::make_unique<TInfoWorker>(withFile); };
   pass.Emit = [&](const std::string& File, TItem<TRow>& It) {
     TRow& row = It.Result.Extra;
-    if (withFile) row[0] = TextCell(File);
+    if (withFile) row[0] = Utf8TextCell(File);
     row[withFile ? 1 : 0] = IntCell(It.Rec.Number);
     listing.Row(row);
     return true;
