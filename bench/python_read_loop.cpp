@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Ixo_cstruct.h"
-#include "Ixo_textfile.h"
 #include "Ixo_records.h"
+#include "Ixo_textfile.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_checks.h"
 #include "Ixo_records.h"
+#include "fuzz_checks.h"
 
 namespace {
 
