@@ -196,6 +196,55 @@ struct TSDReadReport {
 // found \"x\"", "empty record", ...; empty for sfNone.
 std::string SDReadFailureText(const TSDReadReport& Report);
 
+// Why a clear-text reader (CONTAB or CTABG) refused a table, or threw.
+enum TClearTextFailure : std::uint8_t {
+  ctNone,            // read; the result was true
+  ctNoMarker,        // no "/CONTAB " (or "/CTABG ") before the end of the file
+  ctNoCounts,        // the file ends before the counts line
+  ctNoAtomCount,     // the counts line holds the line count only
+  ctNoLines,         // a line count below 1: the table is left as it was
+  ctCountsMismatch,  // more than 63 atoms, more than the line count can hold
+  ctTooManyAtoms,    // an atom count above 63: the first 63 are kept
+  ctTruncated,       // the file ends in the name lines or the atom records
+  ctNotANumber,      // a word where a number belongs: the reader threw
+  ctAtomicNumber,    // an atomic number outside 0..103 (stored as 0)
+  ctBondCount,       // a bond count below 0 or above ten (the first ten are kept)
+  ctPartner,         // a partner that is no other atom of the table (left out)
+  ctBondType,        // a bond type outside 1 to 4 (stored as single)
+  ctOneSided         // a bond listed at one of its atoms only (completed)
+};
+
+// What one call of a clear-text reader found, beyond its result. The report
+// is filled before the reader throws EInOutError, so a caller that catches
+// it reads the reason here.
+struct TClearTextReport {
+  // The first thing that made the result false, in the order the file is
+  // read (the bond lists are judged once all atoms are read, a partner
+  // beyond the atoms before a one-sided bond). A read that threw has a
+  // failure too: ctNotANumber, unless a fault came before the word, which
+  // is then the reason (a counts line of more atoms than its lines can
+  // hold, say, makes the reader take a name for a number).
+  TClearTextFailure Failure = ctNone;
+  bool Threw = false;  // the reader threw EInOutError
+  // The line the fault is in (TTextFile::LineNumber): the line of the word
+  // at fault, the counts line, or where the file ended; 0 for ctNone.
+  std::int64_t Line = 0;
+  std::string Text;       // ctNotANumber: the word
+  std::int64_t Atom = 0;  // the atom record the fault is in, 0 before the records
+  // The number it is about: the line count (ctNoLines), the atom count
+  // (ctCountsMismatch, ctTooManyAtoms), the atomic number, the bond count,
+  // the partner (ctPartner, ctOneSided) or the bond type.
+  std::int64_t Value = 0;
+  // The counts line, once read: line count and atom count.
+  std::int64_t Lines = 0, Count = 0;
+  bool Compact = false;  // read as CTABG
+};
+
+// The reason of a report as text: "atom 1: a number expected, found \"9x4\"",
+// "more than 63 atoms (70)", "atom 3: no element numbered 200", "the file
+// ends before its atom lines (3 of 6)", ...; empty for ctNone.
+std::string ClearTextFailureText(const TClearTextReport& Report);
+
 // One data item of an SD record: the tag of its header line (a line "> <TAG>",
 // with any blanks between ">" and "<" and anything after the closing ">") and
 // its value lines joined by "\n". The value ends at a blank line, the next
@@ -629,6 +678,11 @@ class TCTab : public TComponent {
   bool ReadFromClearTextFileCTABG(TTextFile& F);
   // The CONTAB body alone, the file positioned right after the marker.
   bool ReadConnTabBody(TTextFile& F);
+  // The same reads, telling in Report why the table was refused and where
+  // (see TClearTextReport). Report is filled before an EInOutError is thrown.
+  bool ReadFromClearTextFile(TTextFile& F, TClearTextReport& Report);
+  bool ReadFromClearTextFileCTABG(TTextFile& F, TClearTextReport& Report);
+  bool ReadConnTabBody(TTextFile& F, TClearTextReport& Report);
 
   // Writers; the table is not changed. The MDL writers produce the V2000
   // layout: counts line, atom block (charges -3..+3 also as charge codes),

@@ -1,12 +1,11 @@
-// Clear-text CTABG reader: reads section after section and checks the table
-// after each read.
+// Clear-text CTABG reader: reads section after section, checks the table
+// after each read and the report against the result.
 #include <cstddef>
 #include <cstdint>
 
 #include "fuzz_formats_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz_formats::ReadSections(
-      data, size, [](ixo::TCTab& tab, ixo::TTextFile& f) { tab.ReadFromClearTextFileCTABG(f); });
+  fuzz_formats::ReadReportedSections(data, size, true);
   return 0;
 }

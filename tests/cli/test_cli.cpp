@@ -869,8 +869,7 @@ TEST(Cli, ClearTextFaultsAreToldByTheirLine) {
       {with("3 6 12 0 0 0 231 0", "3 200 12 0 0 0 231 0"), "8: atom 3: no element numbered 200"},
       {with("2 4 2 2 1", "11 4 2 2 1"), "9: atom 3 has more than 10 bonds"},
       {with("2 1 5 1 2", "2 1 5 1 9x"), "15: atom 6: a number expected, found \"9x\""},
-      {with("2 1 5 1 2", "2 1 40 1 2"),
-       "2: bond lists that do not agree (a partner that is no atom of the table"},
+      {with("2 1 5 1 2", "2 1 40 1 2"), "15: atom 6: partner 40 is no atom of the table (6 atoms)"},
   };
   for (const auto& c : cases) {
     const std::string in = dir / "in.contab", out = dir / "out.sdf";

@@ -17,13 +17,11 @@ struct TClearTextRead {
 };
 
 // Reads the first clear-text table of Text into Tab with the library's
-// reader. Before that, the header, the counts line and every atom's fields
-// are walked as the reader takes them, so that a fault is told by its line:
-// a missing "/CONTAB" line, a counts line that is no pair of numbers or
-// holds more atoms than its lines can, a word where a number belongs, an
-// element or bond count out of range, or a file that ends before its last
-// atom. A table the library's reader still refuses has bond lists that do
-// not agree; that is told at the counts line. Never throws.
+// reader, and tells a refused table by the line and the reason of its
+// report (TClearTextReport): a missing "/CONTAB " line, a counts line the
+// reader refuses, a word where a number belongs, an element, bond count,
+// partner or bond type out of range, a bond listed on one side only, or a
+// file that ends before its last atom. Never throws.
 TClearTextRead ReadClearText(std::string_view Text, TCTab& Tab);
 
 }  // namespace ixo::cli
