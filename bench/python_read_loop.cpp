@@ -43,10 +43,11 @@ long RecordLoop(const std::string& Path) {
   ixo::records::TRecord r;
   ixo::TCTab tab;
   ixo::TProps props;
-  std::vector<ixo::records::TDataItem> items;
+  std::vector<ixo::TSDDataItem> items;
   long n = 0;
   while (source.Next(r)) {
-    if (ixo::records::ParseRecord(r, tab, props).Ok) ixo::records::DataItems(r.Text, items);
+    const ixo::records::TParseResult p = ixo::records::ParseRecord(r, tab, props);
+    if (p.Ok) ixo::SDDataItems(r.Text, p.DataOffset, items);
     ++n;
   }
   return n;

@@ -86,14 +86,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ixo::TCTab tab;
   ixo::TProps props;
-  std::vector<ixo::records::TDataItem> items;
+  std::vector<ixo::TSDDataItem> items, again;
   for (const TRecord& r : records) {
     const ixo::records::TParseResult p = ixo::records::ParseRecord(r, tab, props);
     if (p.Ok) fuzz_formats::Check(tab, true);
     if (!p.Ok && p.Reason.empty()) fuzz_formats::Fail("a failed record without a reason");
     if (p.Line < r.Line) fuzz_formats::Fail("a problem reported before the record's first line");
-    ixo::records::DataItems(r.Text, items);
-    ixo::records::RecordName(r.Text);
+    if (p.Line > r.Line + LineEnds(r.Text))
+      fuzz_formats::Fail("a problem reported after the record's last line");
+    if (p.Skipped !=
+        (p.Problem == ixo::records::prTooManyAtoms || p.Problem == ixo::records::prTooManyBonds))
+      fuzz_formats::Fail("skipped is not what the table cannot hold");
+    if (p.DataOffset < -1 || p.DataOffset > static_cast<std::int64_t>(r.Text.size()))
+      fuzz_formats::Fail("the data part starts outside the record");
+    if (p.StereoBonds < 0) fuzz_formats::Fail("a negative count of stereo bonds");
+    // One rule for the data part: the parse's start and the library's own.
+    ixo::SDDataItems(r.Text, p.DataOffset, items);
+    if (!r.Oversized) {
+      ixo::SDDataItems(r.Text, again);
+      if (items.size() != again.size())
+        fuzz_formats::Fail("the data items differ from the library's");
+    }
+    ixo::SDRecordName(r.Text);
   }
   return 0;
 }

@@ -114,8 +114,8 @@ class TRecordSource {
   bool FLfOnly = true;  // no CR seen yet: whole records may be taken at once
 };
 
-// What was wrong with a record. The first two are records the table cannot
-// hold; the others are malformed.
+// What was wrong with a record, as the reader tells it (TSDFailure). The
+// first two are records the table cannot hold; the others are malformed.
 enum TProblem {
   prNone,
   prTooManyAtoms,  // more than 63 atoms
@@ -131,34 +131,24 @@ enum TProblem {
 struct TParseResult {
   bool Ok = false;
   TProblem Problem = prNone;
-  std::string Reason;     // empty when Ok
+  // A record the table cannot hold (TSDReadReport::TableCannotHold), which
+  // hosts skip rather than report as broken.
+  bool Skipped = false;
+  std::string Reason;     // empty when Ok (SDReadFailureText)
   std::int64_t Line = 0;  // absolute line of the problem (the record's first line by default)
+  // Where the record's data part starts in its text (TSDReadReport::
+  // DataOffset): the start to give SDDataItems, and what a writer copies
+  // the data items from. -1 when the record ended before it.
+  std::int64_t DataOffset = -1;
+  // Bond lines whose stereo field is not 0; the table keeps no stereo flags.
+  std::int32_t StereoBonds = 0;
 };
 
-// Reads the record into Tab through the library's SD reader; Props receives
-// the reader's numeric items. A failure says why: more than 63 atoms, an
-// atom with more than 10 bonds, a record that ends before its atom and bond
-// lines, a word where a number belongs, an empty record, or another refusal
-// of the reader ("malformed record"). After a failure Tab holds nothing of
-// use.
+// Reads the record into Tab through the library's SD reader, once; Props
+// receives the reader's numeric items. A failure says why and where, as the
+// reader reports it (TSDReadReport, SDReadFailureText); a record longer than
+// MaxRecordBytes is not read ("record longer than 64 MiB"). After a failure
+// Tab holds nothing of use.
 TParseResult ParseRecord(const TRecord& R, TCTab& Tab, TProps& Props);
-
-// A data item of a record: the tag of its header line and its value lines
-// joined by "\n".
-struct TDataItem {
-  std::string Tag;
-  std::string Value;
-};
-// The data items in file order (after "M  END"); Items is cleared first.
-void DataItems(std::string_view Record, std::vector<TDataItem>& Items);
-// The first line of a record (the molecule's name), without its line end.
-std::string_view RecordName(std::string_view Record);
-
-// The name of a group FragmentCount counts, as the front ends print it
-// ("COOH", "AroCl", ...); the enumeration's own names. The functional groups
-// are those from FirstFunctionalGroup on; the counts before it are bond
-// classes, branches and halogens.
-const char* GroupName(FrgType Group);
-constexpr FrgType FirstFunctionalGroup = COOH;
 
 }  // namespace ixo::records

@@ -25,10 +25,8 @@ constexpr std::size_t kOutBufSize = 1u << 20;
 constexpr std::size_t kInBufSize = 256u << 10;
 
 // Lines are told apart as the SD reader tells them: records end where it
-// ends them, and data headers are those it reads.
-using ctabio::HeaderTag;
+// ends them.
 using ctabio::IsBlank;
-using ctabio::IsBlankLine;
 using ctabio::IsSeparator;
 
 bool IsSpaceChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -38,60 +36,6 @@ bool IsBlankText(std::string_view Text) {
 }
 
 std::string ErrnoText() { return std::strerror(errno); }
-
-// The lines of a record text, without their line ends (LF, CRLF or CR).
-class TLines {
- public:
-  explicit TLines(std::string_view Text) : FText(Text) {}
-  bool Next(std::string_view& Line) {
-    if (FPos >= FText.size()) return false;
-    std::size_t e = FPos;
-    while (e < FText.size() && FText[e] != '\n' && FText[e] != '\r') ++e;
-    Line = FText.substr(FPos, e - FPos);
-    if (e < FText.size())
-      e += (FText[e] == '\r' && e + 1 < FText.size() && FText[e + 1] == '\n') ? 2 : 1;
-    FPos = e;
-    ++FNumber;
-    return true;
-  }
-  // 1-based number of the line Next returned last.
-  std::int64_t Number() const { return FNumber; }
-
- private:
-  std::string_view FText;
-  std::size_t FPos = 0;
-  std::int64_t FNumber = 0;
-};
-
-// A whole number at the start of a word list, as the free-format reads take
-// it; false for anything else.
-bool NextInt(std::string_view Line, std::size_t& Pos, std::int64_t& Value) {
-  while (Pos < Line.size() && IsBlank(Line[Pos])) ++Pos;
-  std::size_t i = Pos;
-  bool neg = false;
-  if (i < Line.size() && (Line[i] == '+' || Line[i] == '-')) neg = Line[i++] == '-';
-  const std::size_t digits = i;
-  std::int64_t v = 0;
-  for (; i < Line.size() && Line[i] >= '0' && Line[i] <= '9'; ++i)
-    if (v < 1000000000) v = v * 10 + (Line[i] - '0');
-  if (i == digits || (i < Line.size() && !IsBlank(Line[i]))) return false;
-  Pos = i;
-  Value = neg ? -v : v;
-  return true;
-}
-
-// A column field read leniently (blanks, a sign, the digits that follow).
-std::int64_t ColumnInt(std::string_view Line, std::size_t From, std::size_t Width) {
-  if (From >= Line.size()) return 0;
-  const std::string_view f = Line.substr(From, Width);
-  std::size_t i = 0;
-  while (i < f.size() && IsBlank(f[i])) ++i;
-  bool neg = false;
-  if (i < f.size() && (f[i] == '+' || f[i] == '-')) neg = f[i++] == '-';
-  std::int64_t v = 0;
-  for (; i < f.size() && f[i] >= '0' && f[i] <= '9'; ++i) v = v * 10 + (f[i] - '0');
-  return neg ? -v : v;
-}
 
 }  // namespace
 
@@ -588,106 +532,27 @@ bool TRecordSource::Next(TRecord& R) {
 
 namespace {
 
-// "Invalid number in line 7: "abc"" from the text file: the line and the word.
-bool SplitNumberError(const std::string& Msg, std::int64_t& Line, std::string& Word) {
-  const std::size_t at = Msg.find(" in line ");
-  if (at == std::string::npos) return false;
-  std::size_t i = at + 9;
-  std::int64_t n = 0;
-  const std::size_t digits = i;
-  for (; i < Msg.size() && Msg[i] >= '0' && Msg[i] <= '9'; ++i) n = n * 10 + (Msg[i] - '0');
-  if (i == digits) return false;
-  const std::size_t q = Msg.find(": \"", i);
-  if (q != std::string::npos && Msg.size() >= q + 4 && Msg.back() == '"')
-    Word = Msg.substr(q + 3, Msg.size() - q - 4);
-  Line = n;
-  return true;
-}
-
-// Why the reader refused a record whose text it read without an input
-// error: the counts, the blocks and the bonds are looked at in file order,
-// and the first problem found is the reason.
-void Diagnose(const TRecord& R, TParseResult& Res) {
-  TLines lines(R.Text);
-  std::string_view line;
-  std::int64_t n = 0, m = 0;
-  int header = 0;
-  while (header < 4 && lines.Next(line) && !IsSeparator(line)) ++header;
-  const std::int64_t lastLine = R.Line + std::max<std::int64_t>(lines.Number(), 1) - 1;
-  if (header < 4) {
-    Res.Problem = prTruncated;
-    Res.Reason = "record ends before its counts line";
-    Res.Line = lastLine;
-    return;
+TProblem ProblemOf(TSDFailure Failure) {
+  switch (Failure) {
+    case sfNone:
+      return prNone;
+    case sfEmpty:
+      return prEmpty;
+    case sfTruncatedHeader:
+    case sfTruncatedBlock:
+      return prTruncated;
+    case sfTooManyAtoms:
+      return prTooManyAtoms;
+    case sfTooManyBonds:
+      return prTooManyBonds;
+    case sfNotANumber:
+      return prNotANumber;
+    case sfNoAtoms:
+    case sfBondType:
+    case sfBondAtom:
+      return prMalformed;
   }
-  const std::int64_t countsLine = R.Line + 3;
-  n = ColumnInt(line, 0, 3);
-  m = ColumnInt(line, 3, 3);
-  if (n > MaxAtomsInCTab) {
-    Res.Problem = prTooManyAtoms;
-    Res.Reason =
-        "more than " + std::to_string(MaxAtomsInCTab) + " atoms (" + std::to_string(n) + ")";
-    Res.Line = countsLine;
-    return;
-  }
-  if (n < 1) {
-    Res.Problem = prMalformed;
-    Res.Reason = "no atoms in the counts line";
-    Res.Line = countsLine;
-    return;
-  }
-  // Block lines: blank lines among them are passed over, as the reader does.
-  std::int64_t got = 0;
-  int bonds[MaxAtomsInCTab + 1] = {};
-  bool ended = false;
-  while (got < n + std::max<std::int64_t>(m, 0)) {
-    if (!lines.Next(line) || IsSeparator(line)) {
-      ended = true;
-      break;
-    }
-    if (std::all_of(line.begin(), line.end(), IsBlank)) continue;
-    ++got;
-    if (got <= n) continue;
-    const std::int64_t lineNr = R.Line + lines.Number() - 1;
-    std::size_t pos = 0;
-    std::int64_t a1 = 0, a2 = 0, t = 0;
-    if (!NextInt(line, pos, a1) || !NextInt(line, pos, a2) || !NextInt(line, pos, t)) {
-      Res.Problem = prMalformed;
-      Res.Reason = "malformed bond line";
-      Res.Line = lineNr;
-      return;
-    }
-    if (a1 < 1 || a1 > n || a2 < 1 || a2 > n) {
-      Res.Problem = prMalformed;
-      Res.Reason = "bond names atom " + std::to_string(a1 < 1 || a1 > n ? a1 : a2) + " of " +
-                   std::to_string(n);
-      Res.Line = lineNr;
-      return;
-    }
-    if (t < 1 || t > 4) {
-      Res.Problem = prMalformed;
-      Res.Reason = "bond type " + std::to_string(t) + " outside 1 to 4";
-      Res.Line = lineNr;
-      return;
-    }
-    for (const std::int64_t a : {a1, a2})
-      if (++bonds[a] > MaxConnPerAtom) {
-        Res.Problem = prTooManyBonds;
-        Res.Reason = "atom " + std::to_string(a) + " has more than " +
-                     std::to_string(MaxConnPerAtom) + " bonds";
-        Res.Line = lineNr;
-        return;
-      }
-  }
-  if (ended) {
-    Res.Problem = prTruncated;
-    Res.Reason = "record ends before its atom and bond lines (" + std::to_string(got) + " of " +
-                 std::to_string(n + m) + ")";
-    Res.Line = R.Line + std::max<std::int64_t>(lines.Number(), 1) - 1;
-    return;
-  }
-  Res.Problem = prMalformed;
-  Res.Reason = "malformed record";
+  return prMalformed;
 }
 
 }  // namespace
@@ -702,99 +567,30 @@ TParseResult ParseRecord(const TRecord& R, TCTab& Tab, TProps& Props) {
   }
   TTextFile f;
   f.OpenView(R.Text);
+  TSDReadReport report;
   bool ok = false;
   try {
-    ok = Tab.ReadFromMDLSDFile(f, Props);
-  } catch (const EInOutError& e) {
-    res.Problem = prNotANumber;
-    std::int64_t line = 0;
-    std::string word;
-    if (SplitNumberError(e.what(), line, word)) {
-      res.Line = R.Line + line - 1;
-      res.Reason = "a number expected, found \"" + word + "\"";
-    } else {
-      res.Reason = e.what();
-    }
-    return res;
+    ok = Tab.ReadFromMDLSDFile(f, Props, report);
+  } catch (const EInOutError&) {
+    // The report names the word and its line; it is filled before the throw.
+    ok = false;
+    if (report.Failure == sfNone) report.Failure = sfNotANumber;
   }
+  res.DataOffset = report.DataOffset;
+  res.StereoBonds = report.StereoBonds;
   if (ok) {
     res.Ok = true;
     return res;
   }
-  // Blank lines up to the separator or the end: the reader finds no counts
-  // and refuses the record.
-  TLines lines(R.Text);
-  std::string_view line;
-  bool blank = true;
-  while (blank && lines.Next(line) && !IsSeparator(line)) blank = IsBlankLine(line);
-  if (blank) {
-    res.Problem = prEmpty;
-    res.Reason = "empty record";
-    return res;
+  res.Problem = ProblemOf(report.Failure);
+  res.Skipped = report.TableCannotHold();
+  res.Reason = SDReadFailureText(report);
+  if (res.Reason.empty()) {
+    res.Problem = prMalformed;
+    res.Reason = "malformed record";
   }
-  Diagnose(R, res);
+  if (report.Line > 0) res.Line = R.Line + report.Line - 1;
   return res;
-}
-
-std::string_view RecordName(std::string_view Record) {
-  TLines lines(Record);
-  std::string_view line;
-  return lines.Next(line) ? line : std::string_view();
-}
-
-void DataItems(std::string_view Record, std::vector<TDataItem>& Items) {
-  Items.clear();
-  TLines lines(Record);
-  std::string_view line;
-  // The data part follows "M  END"; a record without one has none. Where
-  // no "$$$$" comes before it, the first line that starts with it is found
-  // with a search rather than line by line.
-  bool inData = false;
-  const std::size_t end = Record.find("M  END");
-  if (end != std::string_view::npos &&
-      Record.substr(0, end).find("$$$$") == std::string_view::npos) {
-    std::size_t at = end;
-    while (at != std::string_view::npos && at > 0 && Record[at - 1] != '\n' &&
-           Record[at - 1] != '\r')
-      at = Record.find("M  END", at + 1);
-    if (at != std::string_view::npos) {
-      lines = TLines(Record.substr(at));
-      lines.Next(line);
-      inData = true;
-    }
-  }
-  while (!inData && lines.Next(line)) {
-    if (IsSeparator(line)) return;
-    inData = line.compare(0, 6, "M  END") == 0;
-  }
-  bool have = lines.Next(line);
-  while (have && !IsSeparator(line)) {
-    const std::string_view tag = HeaderTag(line);
-    if (tag.empty()) {
-      have = lines.Next(line);
-      continue;
-    }
-    TDataItem item;
-    item.Tag.assign(tag.data(), tag.size());
-    bool first = true;
-    while ((have = lines.Next(line)) && !IsSeparator(line) && !line.empty() &&
-           HeaderTag(line).empty()) {
-      if (!first) item.Value += '\n';
-      item.Value.append(line.data(), line.size());
-      first = false;
-    }
-    Items.push_back(std::move(item));
-  }
-}
-
-const char* GroupName(FrgType Group) {
-  static const char* const names[FrgTypeCount] = {
-      "NSglBnd", "NCCSgl", "NDblBnd", "NCCDbl", "NTrplBnd", "NCCTrpl", "NAroBnd", "NBranch",
-      "XCnt",    "COOH",   "COO",     "NO2",    "AnyCO",    "AroCl",   "AroBr",   "AnyOH",
-      "PhOH",    "NH2",    "NHR",     "NR2",    "NCON",     "CN",      "CONR2",   "CHO",
-      "COX",     "AnySO",  "OCH3",    "NO",     "NNH2"};
-  const int g = static_cast<int>(Group);
-  return g >= 0 && g < FrgTypeCount ? names[g] : "";
 }
 
 }  // namespace ixo::records

@@ -60,7 +60,7 @@ py::dict Molecule::GetProps() {
     // The data part starts where the SD reader left the molecule, so that a
     // record without "M  END" keeps its items too.
     std::vector<ixo::TSDDataItem> items;
-    ixo::SDDataItems(Record, items);
+    ixo::SDDataItems(Record, DataOffset, items);
     py::dict props;
     for (const auto& item : items) {
       const py::str tag = ToStr(item.Tag);

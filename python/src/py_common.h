@@ -64,6 +64,10 @@ struct Molecule {
   // first asked for: most readers never look at them, and taking them apart
   // costs as much as a good part of reading the record.
   std::string Record;
+  // Where the reader started the record's data part in Record
+  // (TParseResult::DataOffset): the items are taken from there without
+  // reading the molecule again.
+  std::int64_t DataOffset = -1;
   py::object Props;  // tag -> text; null until built
   py::dict GetProps();
 };

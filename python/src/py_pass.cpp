@@ -26,6 +26,7 @@ class MoleculeWorker : public ixo::records::TPassWorker<MoleculePtr> {
   }
   void Process(TPassItem<MoleculePtr>& It) override {
     FNext->Record = It.Rec.Text;
+    FNext->DataOffset = It.Parse.DataOffset;
     It.Result = std::move(FNext);
   }
 

@@ -214,7 +214,7 @@ std::unique_ptr<TRecordSource> OpenPath(const std::string& Path, std::unique_ptr
 
 py::object ReadErrorOf(const TRecord& R, const TParseResult& Res, const py::object& File) {
   const py::object type = py::module_::import("ixochem._errors").attr("ReadError");
-  return type(ToStr(Res.Reason), File, Res.Line, R.Number, ToStr(ixo::records::RecordName(R.Text)));
+  return type(ToStr(Res.Reason), File, Res.Line, R.Number, ToStr(ixo::SDRecordName(R.Text)));
 }
 
 namespace {
@@ -338,6 +338,7 @@ class SDReader {
     const TRecord& r = FReader->Record();
     if (res.Ok) {
       Mol->Record = r.Text;
+      Mol->DataOffset = res.DataOffset;
       return kMolecule;
     }
     Failed.Reason = std::move(res.Reason);

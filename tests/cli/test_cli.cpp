@@ -943,6 +943,127 @@ TEST(Cli, ConvertWritesTheDrawingScale) {
   EXPECT_GT(tables, 8);
 }
 
+// A record of a chain of N carbon atoms with the bond lines given (the
+// chain's own when none are), the data part after it and "$$$$"; every line
+// ends with End. Without MEnd the properties block has no "M  END" line.
+std::string ChainRecord(const std::string& Name, int N, std::vector<std::string> Bonds = {},
+                        const std::string& Data = "", const std::string& End = "\n",
+                        bool MEnd = true) {
+  char line[128];
+  if (Bonds.empty())
+    for (int i = 1; i < N; ++i) {
+      std::snprintf(line, sizeof line, "%3d%3d  1  0", i, i + 1);
+      Bonds.push_back(line);
+    }
+  std::vector<std::string> lines = {Name, "  ixochem", ""};
+  std::snprintf(line, sizeof line, "%3d%3zu  0  0  0  0  0  0  0  0999 V2000", N, Bonds.size());
+  lines.push_back(line);
+  for (int i = 1; i <= N; ++i) {
+    std::snprintf(line, sizeof line,
+                  "%10.4f%10.4f    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0", i * 1.5,
+                  (i % 2) * 0.8);
+    lines.push_back(line);
+  }
+  lines.insert(lines.end(), Bonds.begin(), Bonds.end());
+  if (MEnd) lines.push_back("M  END");
+  for (const std::string& d : Split(Data, '\n')) lines.push_back(d);
+  lines.push_back("$$$$");
+  std::string text;
+  for (const std::string& l : lines) text += l + End;
+  return text;
+}
+
+// The data items of every record of an SD file, as the library finds them.
+std::vector<std::vector<std::pair<std::string, std::string>>> ItemsOf(const std::string& Path) {
+  std::vector<std::vector<std::pair<std::string, std::string>>> all;
+  records::TRecordSource src(Path);
+  records::TRecord r;
+  std::vector<TSDDataItem> items;
+  while (src.Next(r)) {
+    SDDataItems(r.Text, items);
+    all.emplace_back();
+    for (const TSDDataItem& i : items) all.back().emplace_back(i.Tag, i.Value);
+  }
+  return all;
+}
+
+// A bad record is told by the reader's own reason and line, and counted as
+// skipped or failed as the reader classes it: a bond line naming atom 0 is
+// passed over, not the reason.
+TEST(Cli, BadRecordsAreToldAsTheReaderFindsThem) {
+  TempDir dir;
+  std::vector<std::string> star = {"  0  1  1  0"};
+  for (int i = 2; i <= 12; ++i)
+    star.push_back("  1" + std::string(i < 10 ? "  " : " ") + std::to_string(i) + "  1  0");
+  // Lines 1-9, 10-19 (bond lines 16 and 17), 20-48 (bond lines 36-47).
+  const std::string text = ChainRecord("good", 2) +
+                           ChainRecord("zero", 2, {"  0  1  1  0", "  1  2  9  0"}) +
+                           ChainRecord("star0", 12, star);
+  const std::string path = dir / "bad.sdf";
+  std::ofstream(path) << text;
+  for (const char* jobs : {"1", "2"}) {
+    const TResult r = Ixochem({"info", path, "--jobs", jobs});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(Split(r.Err, '\n'), (std::vector<std::string>{
+                                      path + ":17: record 2 (zero): bond type 9 outside 1 to 4",
+                                      path + ":47: record 3 (star0): atom 1 has more than 10 bonds",
+                                      "ixochem info: 3 records read, 1 skipped, 1 failed"}))
+        << r.Err;
+    EXPECT_EQ(Split(r.Out, '\n').size(), 2u);
+  }
+}
+
+// The data part of a record starts where the reader starts it: a record
+// without "M  END" and one with CR line ends keep their items through
+// convert, and search writes its hits as the input has them.
+TEST(Cli, DataItemsStayWithoutMEndAndWithCrLineEnds) {
+  TempDir dir;
+  const std::string text =
+      ChainRecord("no end", 3, {}, "> <ID>\nA1\n\n> <NOTE>\ntwo\nlines\n", "\n", false) +
+      ChainRecord("cr", 3, {}, "> <ID>\nB2\n\n", "\r") +
+      ChainRecord("cr no end", 2, {}, "> <ID>\nC3\n", "\r", false) +
+      ChainRecord("crlf", 2, {}, "> <ID>\nD4\n", "\r\n") + ChainRecord("lf", 4, {}, "> <ID>\nE5\n");
+  const std::string in = dir / "in.sdf";
+  std::ofstream(in, std::ios::binary) << text;
+  const auto want = ItemsOf(in);
+  ASSERT_EQ(want.size(), 5u);
+  for (const auto& items : want) EXPECT_FALSE(items.empty());
+  const TResult conv = Ixochem({"convert", in, dir / "out.sdf"});
+  EXPECT_EQ(conv.Status, 0) << conv.Err;
+  EXPECT_EQ(ItemsOf(dir / "out.sdf"), want);
+  EXPECT_EQ(Ixochem({"info", dir / "out.sdf"}).Out, Ixochem({"info", in}).Out);
+  // Every record holds the query: the hits are the input, byte for byte.
+  const std::string ethane = ChainRecord("ethane", 2);
+  std::ofstream(dir / "ethane.mol") << ethane.substr(0, ethane.find("$$$$"));
+  for (const char* jobs : {"1", "2"}) {
+    const TResult hits =
+        Ixochem({"search", dir / "ethane.mol", in, "-o", dir / "hits.sdf", "--jobs", jobs});
+    EXPECT_EQ(hits.Status, 0) << hits.Err;
+    EXPECT_TRUE(ReadFile(dir / "hits.sdf") == text) << jobs;
+  }
+}
+
+// The table keeps no bond stereo flags: convert says how many records it
+// wrote without them.
+TEST(Cli, ConvertTellsWhichRecordsLostBondStereoFlags) {
+  TempDir dir;
+  const std::string text = ChainRecord("wedge", 3, {"  1  2  1  1", "  2  3  1  0"}) +
+                           ChainRecord("flat", 3) +
+                           ChainRecord("hash", 3, {"  1  2  1  6", "  2  3  1  4"});
+  const std::string in = dir / "in.sdf";
+  std::ofstream(in) << text;
+  const TResult r = Ixochem({"convert", in, dir / "out.sdf"});
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(r.Err,
+            "ixochem convert: 3 records read, 0 skipped, 0 failed, 3 written, 2 records lost bond "
+            "stereo flags\n");
+  const TResult one = Ixochem({"convert", in, dir / "one.mol"});
+  EXPECT_NE(one.Err.find(", 1 written, 1 record lost bond stereo flags\n"), std::string::npos)
+      << one.Err;
+  const TResult none = Ixochem({"convert", kSample, dir / "s.sdf"});
+  EXPECT_EQ(none.Err, "ixochem convert: 12 records read, 0 skipped, 0 failed, 12 written\n");
+}
+
 // Names the library holds one byte a character (Latin-1); every listing
 // carries them as the same UTF-8 text.
 TEST(Cli, ListingsCarryNamesAsUtf8) {

@@ -113,7 +113,7 @@ TEST(RecordSource, YieldsEveryRecordVerbatimWithItsPosition) {
     offset += static_cast<std::int64_t>(all[i].Text.size());
     for (char c : all[i].Text) line += c == '\n';
   }
-  EXPECT_EQ(RecordName(all[1].Text), "second");
+  EXPECT_EQ(SDRecordName(all[1].Text), "second");
   EXPECT_EQ(src.TotalBytes(), static_cast<std::int64_t>(kThree.size()));
   EXPECT_EQ(src.BytesConsumed(), src.TotalBytes());
   EXPECT_FALSE(src.Compressed());
@@ -322,6 +322,13 @@ TEST(ParseRecord, GivesTheReasonAndTheLineOfEachFailure) {
   // from there.
   std::vector<std::pair<int, int>> star;
   for (int i = 2; i <= 12; ++i) star.emplace_back(1, i);
+  // A bond line naming atom 0 says nothing and is passed over: the reason
+  // is what the reader stops at after it.
+  std::vector<std::pair<int, int>> starAfterZero = star;
+  starAfterZero.insert(starAfterZero.begin(), {0, 1});
+  const std::string zeroThenType = MolHeader("zero") + CountsLine(2, 2) + AtomLine(0, 0, 0, "C") +
+                                   AtomLine(1.5, 0, 0, "C") + BondLine(0, 1, 1) +
+                                   BondLine(1, 2, 9) + "M  END\n";
   std::string wordInAtom = Molecule("word", 3);
   wordInAtom.replace(wordInAtom.find("1.5000"), 6, "x1.500");
   std::string badType = Molecule("type", 2);
@@ -348,6 +355,9 @@ TEST(ParseRecord, GivesTheReasonAndTheLineOfEachFailure) {
       {"no atoms", Sd(MolHeader("none") + CountsLine(0, 0) + "M  END\n"),
        "no atoms in the counts line", 4, prMalformed},
       {"bond type", Sd(badType), "bond type 7 outside 1 to 4", 7, prMalformed},
+      {"bond type after atom 0", Sd(zeroThenType), "bond type 9 outside 1 to 4", 8, prMalformed},
+      {"11 bonds after atom 0", Sd(Molecule("star0", 12, starAfterZero)),
+       "atom 1 has more than 10 bonds", 28, prTooManyBonds},
       {"binary", std::string(kBinary, sizeof kBinary - 1), "no atoms in the counts line", 4,
        prMalformed},
   };
@@ -364,6 +374,7 @@ TEST(ParseRecord, GivesTheReasonAndTheLineOfEachFailure) {
     EXPECT_FALSE(res.Ok) << c.what;
     EXPECT_EQ(res.Reason, c.reason) << c.what;
     EXPECT_EQ(res.Problem, c.problem) << c.what;
+    EXPECT_EQ(res.Skipped, c.problem == prTooManyAtoms || c.problem == prTooManyBonds) << c.what;
     EXPECT_EQ(res.Line, 11 + c.line) << c.what;
   }
 }
@@ -382,51 +393,79 @@ TEST(ParseRecord, AnOversizedRecordIsCutAndFails) {
   EXPECT_LE(r.Text.size(), MaxRecordBytes);
   EXPECT_EQ(ParseRecord(r, tab, props).Reason, "record longer than 64 MiB");
   ASSERT_TRUE(src.Next(r));
-  EXPECT_EQ(RecordName(r.Text), "after");
+  EXPECT_EQ(SDRecordName(r.Text), "after");
   EXPECT_TRUE(ParseRecord(r, tab, props).Ok);
 }
 
-TEST(DataItems, TagsAndValuesInFileOrder) {
-  TRecord r;
-  r.Text = Sd(Molecule("m", 2, {},
-                       "> <MELTP>\n120.5\n\n>  <NOTE> (7)\nline one\nline two\n\n> <EMPTY>\n\n"
-                       "> <CAS_RN>\n50-00-0\n> <NEXT>\nv\n"));
-  std::vector<TDataItem> items;
-  DataItems(r.Text, items);
-  std::map<std::string, std::string> seen;
-  std::string order;
-  for (const TDataItem& i : items) order += i.Tag + "=" + i.Value + ";";
-  EXPECT_EQ(order, "MELTP=120.5;NOTE=line one\nline two;EMPTY=;CAS_RN=50-00-0;NEXT=v;");
-  TCTab tab;
-  TProps props;
-  r.Line = 1;
-  ASSERT_TRUE(ParseRecord(r, tab, props).Ok);
-  EXPECT_EQ(tab.GetCASNr(), "50-00-0");
-  EXPECT_EQ(props[1].ID, "MELTP");
-  DataItems(Molecule("no items", 2), items);
-  EXPECT_TRUE(items.empty());
+// The parse tells where the data part starts, by the reader's own rule: the
+// items it gives are those the library finds in the text, whatever the line
+// ends, with or without "M  END", and for a record the table cannot hold.
+TEST(ParseRecord, TellsWhereTheDataItemsStart) {
+  const std::string items =
+      "> <MELTP>\n120.5\n\n>  <NOTE> (7)\nline one\nline two\n\n"
+      "> <EMPTY>\n\n> <CAS_RN>\n50-00-0\n> <NEXT>\nv\n";
+  const std::string want = "MELTP=120.5;NOTE=line one\nline two;EMPTY=;CAS_RN=50-00-0;NEXT=v;";
+  std::string noEnd = Molecule("m", 2, {}, items);
+  noEnd.erase(noEnd.find("M  END\n"), 7);
+  auto withEnds = [](std::string Text, const char* End) {
+    std::string out;
+    for (const char c : Text) out += c == '\n' ? std::string(End) : std::string(1, c);
+    return out;
+  };
+  const struct Case {
+    const char* what;
+    std::string text;
+    bool ok;
+  } cases[] = {
+      {"LF", Sd(Molecule("m", 2, {}, items)), true},
+      {"no M  END", Sd(noEnd), true},
+      {"CR", withEnds(Sd(Molecule("m", 2, {}, items)), "\r"), true},
+      {"CRLF", withEnds(Sd(Molecule("m", 2, {}, items)), "\r\n"), true},
+      {"CR without M  END", withEnds(Sd(noEnd), "\r"), true},
+      {"64 atoms", Sd(Molecule("big", 64, {}, items)), false},
+  };
+  for (const Case& c : cases) {
+    TRecord r;
+    r.Text = c.text;
+    r.Line = 1;
+    TCTab tab;
+    TProps props;
+    const TParseResult res = ParseRecord(r, tab, props);
+    EXPECT_EQ(res.Ok, c.ok) << c.what;
+    std::vector<TSDDataItem> got, lib;
+    SDDataItems(r.Text, res.DataOffset, got);
+    SDDataItems(r.Text, lib);
+    std::string order;
+    for (const TSDDataItem& i : got) order += i.Tag + "=" + i.Value + ";";
+    EXPECT_EQ(order, want) << c.what;
+    EXPECT_EQ(got.size(), lib.size()) << c.what;
+    if (c.ok) {
+      EXPECT_EQ(tab.GetCASNr(), "50-00-0") << c.what;
+      EXPECT_EQ(props[1].ID, "MELTP") << c.what;
+    }
+  }
 }
 
-// The data part starts after the first line that begins with "M  END", and
-// only when no separator line comes before it, whatever the line ends.
-TEST(DataItems, StartAfterTheFirstMEndLine) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"a\nM  END\n> <A>\nx\n", "A=x;"},
-      {"$$$$\nM  END\n> <A>\nx\n", ""},
-      {"name M  END\n> <B>\ny\nM  END\n> <A>\nx\n", "A=x;"},
-      {"  M  END\n> <A>\nx\n", ""},
-      {"a\rM  END\r> <A>\rx\r", "A=x;"},
-      {"a\r\nM  END\r\n> <A>\r\nx\r\n", "A=x;"},
-      {"M  ENDING\n> <A>\nx\n", "A=x;"},
-      {"a\nM  END", ""},
-  };
-  std::vector<TDataItem> items;
-  for (const auto& [text, want] : cases) {
-    DataItems(text, items);
-    std::string got;
-    for (const TDataItem& i : items) got += i.Tag + "=" + i.Value + ";";
-    EXPECT_EQ(got, want) << text;
+// Bond lines with a stereo flag are counted: the table keeps none.
+TEST(ParseRecord, CountsTheBondLinesWithStereoFlags) {
+  std::string flagged = Molecule("wedges", 4);
+  for (int k = 0; k < 2; ++k) {  // single bonds "  1  0" become wedges "  1  1"
+    const std::size_t at = flagged.find("  1  0\n");
+    ASSERT_NE(at, std::string::npos);
+    flagged.replace(at, 6, "  1  1");
   }
+  TRecord r;
+  r.Line = 1;
+  TCTab tab;
+  TProps props;
+  r.Text = Sd(flagged);
+  TParseResult res = ParseRecord(r, tab, props);
+  ASSERT_TRUE(res.Ok);
+  EXPECT_EQ(res.StereoBonds, 2);
+  r.Text = Sd(Molecule("flat", 4));
+  res = ParseRecord(r, tab, props);
+  ASSERT_TRUE(res.Ok);
+  EXPECT_EQ(res.StereoBonds, 0);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ using records::TRecord;
 // ------------------------------------------------------------------ names
 
 std::string DisplayName(std::string_view Record) {
-  std::string_view name = records::RecordName(Record);
+  std::string_view name = SDRecordName(Record);
   if (name.substr(0, 4) == "$$$$") return {};  // an empty record has no name
   while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
   while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
@@ -115,7 +115,7 @@ void TRun::BadRecord(const std::string& File, const TRecord& R, const TParseResu
   std::fprintf(stderr, "%s:%lld: record %lld (%s): %s\n", File.c_str(),
                static_cast<long long>(Res.Line), static_cast<long long>(R.Number),
                DisplayName(R.Text).c_str(), Res.Reason.c_str());
-  if (Res.Problem == records::prTooManyAtoms || Res.Problem == records::prTooManyBonds)
+  if (Res.Skipped)
     ++FSkipped;
   else
     ++FFailed;

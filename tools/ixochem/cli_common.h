@@ -55,7 +55,8 @@ class TRun {
   TRun(std::string Command, const TCommonOptions& Opt);
 
   // A record the pass could not use: the message of rule 1. Records the
-  // table cannot hold count as skipped, all others as failed.
+  // table cannot hold (as the reader tells, TParseResult::Skipped) count as
+  // skipped, all others as failed.
   void BadRecord(const std::string& File, const records::TRecord& R,
                  const records::TParseResult& Res);
   // A fault of an input that holds no SD records (a clear-text table):

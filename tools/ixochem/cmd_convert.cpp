@@ -1,7 +1,5 @@
 // ixochem convert: between molfile, SD file, the clear-text CONTAB format
 // and MolConnX input.
-#include <algorithm>
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -39,67 +37,33 @@ TStrucFormat FormatOf(std::string Path) {
   return sfAuto;
 }
 
-// The data part of an SD record: the lines after "M  END" through "$$$$".
-std::string DataPart(const records::TRecord& R) {
-  std::size_t at = 0;
-  while (at < R.Text.size()) {
-    const std::size_t e = R.Text.find('\n', at);
-    const std::size_t next = e == std::string::npos ? R.Text.size() : e + 1;
-    if (R.Text.compare(at, 6, "M  END") == 0) {
-      std::string d = R.Text.substr(next);
-      if (!R.Terminated) {
-        if (!d.empty() && d.back() != '\n') d += '\n';
-        d += "$$$$\n";
-      }
-      return d;
-    }
-    at = next;
+// The data part of an SD record as its input has it: from where the reader
+// started it (TParseResult::DataOffset) through "$$$$". A last record
+// without "$$$$" gets one.
+std::string DataPart(const records::TRecord& R, const records::TParseResult& Parse) {
+  std::string d;
+  const std::int64_t at = Parse.DataOffset;
+  if (at >= 0 && static_cast<std::uint64_t>(at) <= R.Text.size())
+    d.assign(R.Text, static_cast<std::size_t>(at), std::string::npos);
+  if (!R.Terminated || d.empty()) {
+    if (!d.empty() && d.back() != '\n' && d.back() != '\r') d += '\n';
+    d += "$$$$\n";
   }
-  return "$$$$\n";
+  return d;
 }
 
-// The readers fit coordinates into 0..32767, which other programs would take
-// for Angstroms: a molfile or SD file is written at the usual drawing scale,
-// the median bond 1.5 long, about the centre of the atoms, axes as read.
-// Tables without bonds, or with all atoms on one point, stay as they are.
-// To be replaced by the library's TCTab::ScaleToBondLength once it has it.
-void ScaleToBondLength(TCTab& T, double Length) {
-  const int n = T.NAtoms();
-  std::vector<double> lengths;
-  for (int i = 1; i <= n; ++i)
-    for (int k = 1; k <= MaxConnPerAtom; ++k) {
-      const int p = T.GetConnTo(i, k);
-      if (p <= i || p > n) continue;  // each bond once, from its lower atom
-      double sq = 0.0;
-      for (int d = 1; d <= 3; ++d) {
-        const double dd = static_cast<double>(T.GetCoords(i, d)) - T.GetCoords(p, d);
-        sq += dd * dd;
-      }
-      lengths.push_back(std::sqrt(sq));
-    }
-  if (lengths.empty()) return;
-  std::sort(lengths.begin(), lengths.end());
-  const std::size_t c = lengths.size();
-  const double median = c % 2 == 1 ? lengths[c / 2] : (lengths[c / 2 - 1] + lengths[c / 2]) / 2.0;
-  if (!(median > 0.0) || !std::isfinite(median)) return;
-  const double factor = Length / median;
-  double centre[4] = {0.0, 0.0, 0.0, 0.0};
-  T.CalcMolCenter(centre[1], centre[2], centre[3]);
-  for (int j = 1; j <= n; ++j)
-    for (int d = 1; d <= 3; ++d)
-      T.SetCoords(j, d, static_cast<float>((T.GetCoords(j, d) - centre[d]) * factor));
-}
-
-// Writes one table in the output format into Text; a molfile or SD file at
-// the drawing scale (the table is scaled: the callers' tables are their own
-// copies).
-void WriteTable(TCTab& T, TStrucFormat To, std::int64_t Number, TTextFile& F) {
+// Writes one table in the output format into F. The readers fit coordinates
+// into 0..32767, which other programs would take for Angstroms: a molfile or
+// SD file is written from a copy in Scaled at the usual drawing scale (the
+// median bond 1.5 long, about the centre of the atoms, axes as read).
+void WriteTable(const TCTab& T, TStrucFormat To, std::int64_t Number, TCTab& Scaled, TTextFile& F) {
   F.OpenWriteText();
-  if (To == sfMol || To == sfSd) ScaleToBondLength(T, 1.5);
   switch (To) {
     case sfMol:
     case sfSd:
-      T.WriteToMDLMolFile(F, "", "ixochem", 0, "");
+      Scaled.CopyFrom(T);
+      Scaled.ScaleToBondLength(1.5);  // tables without a bond length stay as they are
+      Scaled.WriteToMDLMolFile(F, "", "ixochem", 0, "");
       break;
     case sfContab:
       T.WriteToClearTextFile(F);
@@ -116,13 +80,14 @@ class TConvertWorker : public TWorker<> {
  public:
   explicit TConvertWorker(TStrucFormat To) : FTo(To) {}
   void Process(TItem<>& It) override {
-    WriteTable(Table(), FTo, It.Rec.Number, FFile);
+    WriteTable(Table(), FTo, It.Rec.Number, FScaled, FFile);
     It.Result.Out = FFile.Text();
-    if (FTo == sfSd) It.Result.Out += DataPart(It.Rec);
+    if (FTo == sfSd) It.Result.Out += DataPart(It.Rec, It.Parse);
   }
 
  private:
   TStrucFormat FTo;
+  TCTab FScaled;
   TTextFile FFile;
 };
 
@@ -142,6 +107,7 @@ int RunConvert(TConvertOptions& Opt) {
   }
   TOutput out(Opt.Output);
   std::int64_t written = 0, unwritten = 0;
+  std::int64_t lostStereo = 0;  // records written whose bond lines carried stereo flags
   if (from == sfContab) {
     // A clear-text file holds one table: the whole input, read as the SD
     // inputs are (a file, standard input, gzip).
@@ -168,7 +134,8 @@ int RunConvert(TConvertOptions& Opt) {
       return run.Finish();
     }
     TTextFile w;
-    WriteTable(t, to, 1, w);
+    TCTab scaled;
+    WriteTable(t, to, 1, scaled, w);
     out.Write(w.Text());
     if (to == sfSd) out.Write("$$$$\n");
     ++written;
@@ -182,6 +149,7 @@ int RunConvert(TConvertOptions& Opt) {
       }
       out.Write(It.Result.Out);
       ++written;
+      if (It.Parse.StereoBonds > 0) ++lostStereo;
       return true;
     };
     RunPass(run, pass);
@@ -192,7 +160,12 @@ int RunConvert(TConvertOptions& Opt) {
              " more not written (write an SD file instead)");
     run.Raise(exBadInput);
   }
-  return run.Finish(std::to_string(written) + " written");
+  std::string summary = std::to_string(written) + " written";
+  // The table keeps no bond stereo flags: what was given up is said.
+  if (lostStereo > 0)
+    summary += ", " + std::to_string(lostStereo) + (lostStereo == 1 ? " record" : " records") +
+               " lost bond stereo flags";
+  return run.Finish(summary);
 }
 
 }  // namespace

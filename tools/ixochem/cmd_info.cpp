@@ -57,11 +57,11 @@ class TInfoWorker : public TWorker<TRow> {
     row->push_back(NumberCell(exact, 4));
     TCell groups;
     groups.Kind = TCell::ckCounts;
-    for (int g = records::FirstFunctionalGroup; g < FrgTypeCount; ++g) {
+    for (int g = FirstFunctionalGroup; g < FrgTypeCount; ++g) {
       const std::int32_t n = t.FragmentCount(static_cast<FrgType>(g));
       if (n == 0) continue;
       if (!groups.Text.empty()) groups.Text += ' ';
-      const char* name = records::GroupName(static_cast<FrgType>(g));
+      const char* name = FrgTypeName(static_cast<FrgType>(g));
       groups.Text += std::string(name) + ":" + std::to_string(n);
       groups.Counts.emplace_back(name, n);
     }
