@@ -3,7 +3,9 @@
 
 1. read_sdf over the corpus, a Molecule per record, against the C++ loops of
    ixochem_py_read_loop (goal: at most 2x the C++ time per record).
-2. Screening a collection cut into eight shard files: ixochem.dask.screen on
+2. read_sdf with jobs=2 against jobs=1 on ten copies of the corpus, plain
+   and gzip (goal: jobs=2 at least 1.6x faster).
+3. Screening a collection cut into eight shard files: ixochem.dask.screen on
    a LocalCluster of two worker processes against the same shards screened
    one after the other in this process, and against `ixochem search` when
    --command names it.
@@ -73,6 +75,27 @@ def bench_reading(path, read_loop, runs):
               f"Python/C++ = {seconds / s:.2f}x")
 
 
+def bench_jobs(path, copies, runs, folder):
+    text = path.read_bytes() * copies
+    plain = folder / "copies.sdf"
+    packed = folder / "copies.sdf.gz"
+    plain.write_bytes(text)
+    packed.write_bytes(gzip.compress(text, 6))
+
+    def read(source, jobs):
+        return sum(len(mol.name) >= 0 for mol in ixochem.read_sdf(source, jobs=jobs))
+
+    print(f"\nread_sdf on {copies} copies of the corpus, two jobs against one:")
+    for label, source in (("plain", plain), ("gzip", packed)):
+        one, n1 = best_of(runs, lambda: read(source, 1))
+        two, n2 = best_of(runs, lambda: read(source, 2))
+        assert n1 == n2, (n1, n2)
+        print(f"  {label:5} {n1} records: jobs=1 {one * 1e3:8.1f} ms, jobs=2 {two * 1e3:8.1f} ms, "
+              f"{one / two:.2f}x (goal 1.6x)")
+    plain.unlink()
+    packed.unlink()
+
+
 def bench_screening(path, copies, command, folder):
     records = path.read_bytes().split(b"$$$$\n")[:-1]
     records = [r + b"$$$$\n" for r in records] * copies
@@ -122,6 +145,7 @@ def main():
         with gzip.open(CORPUS) as src, open(path, "wb") as dst:
             shutil.copyfileobj(src, dst)
         bench_reading(path, args.read_loop, args.runs)
+        bench_jobs(path, args.copies, args.runs, folder)
         bench_screening(path, args.copies, args.command, folder)
     finally:
         shutil.rmtree(folder)

@@ -46,6 +46,18 @@ struct TResult {
   std::string Out, Err;
 };
 
+// In a forked child: becomes the command with Args.
+[[noreturn]] void ExecCommand(const std::vector<std::string>& Args) {
+  std::vector<char*> argv;
+  std::string program = IXOCHEM_CLI;
+  argv.push_back(program.data());
+  std::vector<std::string> copy = Args;
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
 // Runs the command with Args; Input (when given) is written to its standard
 // input through a pipe, else standard input is /dev/null. StdoutPath sends
 // standard output to a file instead of a pipe.
@@ -67,14 +79,7 @@ TResult Ixochem(const std::vector<std::string>& Args, const std::string* Input =
       dup2(out[1], 1);
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-    std::vector<char*> argv;
-    std::string program = IXOCHEM_CLI;
-    argv.push_back(program.data());
-    std::vector<std::string> copy = Args;
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    ExecCommand(Args);
   }
   close(in[0]);
   close(out[1]);
@@ -703,14 +708,7 @@ TResult IxochemBounded(const std::vector<std::string>& Args, int Seconds = 60) {
     dup2(open("/dev/null", O_RDONLY), 0);
     dup2(out, 1);
     dup2(err, 2);
-    std::vector<char*> argv;
-    std::string program = IXOCHEM_CLI;
-    argv.push_back(program.data());
-    std::vector<std::string> copy = Args;
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    ExecCommand(Args);
   }
   close(out);
   close(err);
@@ -1148,14 +1146,7 @@ TEST(Cli, ASignalLeavesNoHalfWrittenFile) {
       dup2(open("/dev/null", O_WRONLY), 2);
       close(in[0]);
       close(in[1]);
-      std::vector<char*> argv;
-      std::string program = IXOCHEM_CLI;
-      argv.push_back(program.data());
-      std::vector<std::string> copy = c.args;
-      for (std::string& a : copy) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(program.c_str(), argv.data());
-      _exit(127);
+      ExecCommand(c.args);
     }
     // Some of the input, then the pipe stays open: the command is busy or
     // waits for more when the signal comes.
