@@ -1,8 +1,10 @@
 // read_sdf with several jobs: the records of an input read, parsed and made
 // into molecules on worker threads through the records component's ordered
 // pass, and handed out in file order, as SDReader hands them out.
-#include <condition_variable>
+#include <array>
+#include <exception>
 #include <mutex>
+#include <vector>
 
 #include "Ixo_recordpass.h"
 #include "py_common.h"
@@ -15,33 +17,105 @@ using ixo::records::TPassItem;
 using ixo::records::TRecordPass;
 using ixo::records::TRecordSource;
 
-// Each record is parsed straight into the table of a molecule of its own,
-// which goes out whole with the record's text, as SDReader makes it. The
-// GIL is not held here: a fresh Molecule has no Python object yet.
-class MoleculeWorker : public ixo::records::TPassWorker<MoleculePtr> {
- public:
-  ixo::TCTab& Table() override {
-    if (!FNext) FNext = std::make_unique<Molecule>();
-    return FNext->Tab;
+// What a worker made of a good record: the atoms its table holds and the
+// record's text. The calling thread makes the Molecule from it, so that
+// each Molecule is allocated, and later freed by Python, on that thread; a
+// Molecule made on a worker and freed by Python would go back to the
+// worker's malloc arena under its lock, against the worker's own
+// allocations, for every record. A worker parses into one table of its own,
+// which stays in its caches, and copies out only the atoms there are.
+struct Parsed {
+  std::int32_t Count = 0;
+  std::array<ixo::CTElem, ixo::MaxAtomsInCTab> Atoms;
+  std::string Name;
+  std::int32_t CAS = 0;
+  ixo::CoordUnitType Units = ixo::cuUnknown;
+  std::string Record;
+  std::int64_t DataOffset = -1;
+
+  void From(const ixo::TCTab& Tab) {
+    Count = Tab.NAtoms();
+    for (std::int32_t i = 1; i <= Count; ++i) Atoms[i - 1] = Tab.GetAtomEntries(i);
+    Name = Tab.StrucName();
+    CAS = Tab.BinCASNr();
+    Units = Tab.CoordUnits();
   }
-  void Process(TPassItem<MoleculePtr>& It) override {
-    FNext->Record = It.Rec.Text;
-    FNext->DataOffset = It.Parse.DataOffset;
-    It.Result = std::move(FNext);
+  void To(ixo::TCTab& Tab) const {
+    Tab.SetNAtoms(Count);
+    for (std::int32_t i = 1; i <= Count; ++i) Tab.SetAtomEntries(i, Atoms[i - 1]);
+    Tab.SetStrucName(Name);
+    Tab.SetBinCASNr(CAS);
+    Tab.SetCoordUnits(Units);
+  }
+};
+
+// The Parsed records of a reader: made as needed, handed to workers, given
+// back by the calling thread once it has made their molecules, and freed
+// with the reader. They go out and come back in runs, under one lock each.
+class ParsedPool {
+ public:
+  // Up to Most records into Out (which it appends to); new ones when none
+  // are free.
+  void Take(std::vector<Parsed*>& Out, std::size_t Most) {
+    std::lock_guard<std::mutex> lock(FMutex);
+    for (; Most > 0; --Most) {
+      if (FFree.empty()) {
+        FAll.push_back(std::make_unique<Parsed>());
+        Out.push_back(FAll.back().get());
+      } else {
+        Out.push_back(FFree.back());
+        FFree.pop_back();
+      }
+    }
+  }
+  // Takes back the records of In, which it empties.
+  void Give(std::vector<Parsed*>& In) {
+    if (In.empty()) return;
+    std::lock_guard<std::mutex> lock(FMutex);
+    FFree.insert(FFree.end(), In.begin(), In.end());
+    In.clear();
   }
 
  private:
-  MoleculePtr FNext;  // the table the next record is parsed into
+  std::mutex FMutex;
+  std::vector<std::unique_ptr<Parsed>> FAll;
+  std::vector<Parsed*> FFree;
+};
+
+// Parses each record into the worker's own table and copies out what the
+// molecule needs. The GIL is not held here, and nothing Python is touched.
+class MoleculeWorker : public ixo::records::TPassWorker<Parsed*> {
+ public:
+  explicit MoleculeWorker(ParsedPool& Pool) : FPool(Pool) {}
+  void Process(TPassItem<Parsed*>& It) override {
+    if (FStash.empty()) FPool.Take(FStash, kStash);
+    Parsed* p = FStash.back();
+    FStash.pop_back();
+    p->From(Table());
+    p->Record.assign(It.Rec.Text);
+    p->DataOffset = It.Parse.DataOffset;
+    It.Result = p;
+  }
+
+ private:
+  static constexpr std::size_t kStash = 32;
+  ParsedPool& FPool;
+  std::vector<Parsed*> FStash;
 };
 
 // The reader read_sdf returns for jobs other than 1: the same iterator as
 // SDReader (molecules in file order, bad records in `skipped` or raised).
+//
+// next() takes the records from the pass a run at a time, with the GIL
+// released once, into a buffer it then serves from with the GIL held. The
+// buffer and the pass are guarded by the reader's lock: threads sharing the
+// reader each get records of their own, in order.
 class PassReader {
  public:
   PassReader(py::object Name, const std::string& Errors, py::object Feeder, unsigned Jobs)
       : FName(std::move(Name)),
         FFeeder(std::move(Feeder)),
-        FPass([] { return std::make_unique<MoleculeWorker>(); }, Jobs) {
+        FPass([this] { return std::make_unique<MoleculeWorker>(FPool); }, Jobs) {
     if (Errors != "skip" && Errors != "raise")
       throw py::value_error("errors must be 'skip' or 'raise'");
     FRaise = Errors == "raise";
@@ -72,6 +146,8 @@ class PassReader {
 
   void Close() {
     TLock lock(*this);
+    FBuffer.clear();
+    FPos = 0;
     FPass.Close();
   }
 
@@ -80,11 +156,12 @@ class PassReader {
   py::list Skipped() const { return FSkipped; }
 
  private:
-  // The reader's lock, taken with the GIL released: a thread that waits
-  // for it must not hold the GIL the owner needs to go on.
+  // The reader's lock. A thread that has to wait for it does so with the GIL
+  // released: it must not hold the GIL the owner needs to go on.
   class TLock {
    public:
-    explicit TLock(PassReader& R) : FLock(R.FMutex, std::defer_lock) {
+    explicit TLock(PassReader& R) : FLock(R.FMutex, std::try_to_lock) {
+      if (FLock.owns_lock()) return;
       py::gil_scoped_release release;
       FLock.lock();
     }
@@ -93,24 +170,88 @@ class PassReader {
     std::unique_lock<std::mutex> FLock;
   };
 
+  // A record taken from the pass: a molecule, a record that could not be
+  // read, or what ended the input.
+  struct TTaken {
+    MoleculePtr Mol;
+    ixo::records::TRecord Rec;  // of a bad record
+    ixo::records::TParseResult Parse;
+    std::exception_ptr Failure;
+  };
+
+  // Records taken from the pass in one go: enough that releasing the GIL
+  // and the hand-over cost little per record, few enough that a pipe's
+  // records are not held back long.
+  static constexpr std::size_t kRun = 64;
+
   // The next record: a Molecule, a ReadError instance, or None at the end.
   // A file that cannot be read on raises OSError after the records before.
   py::object NextItem() {
     TLock lock(*this);
-    TPassItem<MoleculePtr>* it = nullptr;
-    {
+    if (FPos == FBuffer.size()) {
       py::gil_scoped_release release;
-      it = FPass.Next();
+      Fill();
     }
-    if (it == nullptr) return py::none();
-    if (it->Parse.Ok) return py::cast(std::move(it->Result));
-    return ReadErrorOf(it->Rec, it->Parse, FName);
+    if (FPos == FBuffer.size()) return py::none();
+    TTaken& t = FBuffer[FPos++];
+    if (t.Failure) {
+      std::exception_ptr failure = std::move(t.Failure);
+      FBuffer.clear();
+      FPos = 0;
+      std::rethrow_exception(failure);
+    }
+    if (t.Mol) return py::cast(std::move(t.Mol));
+    return ReadErrorOf(t.Rec, t.Parse, FName);
+  }
+
+  // Takes the next records from the pass into the buffer, without the GIL.
+  // Each molecule is copied into a new one made here, and the pass's goes
+  // back to the pool.
+  void Fill() {
+    FBuffer.resize(kRun);
+    std::size_t n = 0;
+    while (n < kRun) {
+      TTaken& t = FBuffer[n];
+      t.Mol.reset();
+      t.Failure = nullptr;
+      TPassItem<Parsed*>* it = nullptr;
+      try {
+        it = FPass.Next();
+      } catch (...) {
+        t.Failure = std::current_exception();
+        ++n;
+        break;
+      }
+      if (it == nullptr) break;
+      ++n;
+      if (!it->Parse.Ok) {
+        t.Rec.Number = it->Rec.Number;
+        t.Rec.Line = it->Rec.Line;
+        t.Rec.Offset = it->Rec.Offset;
+        t.Rec.Text.assign(it->Text());
+        t.Parse = it->Parse;
+        continue;
+      }
+      const Parsed& from = *it->Result;
+      t.Mol = std::make_unique<Molecule>();
+      from.To(t.Mol->Tab);
+      t.Mol->Record = from.Record;
+      t.Mol->DataOffset = from.DataOffset;
+      FReturned.push_back(it->Result);
+    }
+    FBuffer.resize(n);
+    FPos = 0;
+    FPool.Give(FReturned);
   }
 
   std::mutex FMutex;
   py::object FName, FFeeder;
   py::list FSkipped;
-  TRecordPass<MoleculePtr> FPass;
+  ParsedPool FPool;                // before the pass, whose workers use it
+  std::vector<Parsed*> FReturned;  // made into molecules, to go back to the pool
+  TRecordPass<Parsed*> FPass;
+  std::vector<TTaken> FBuffer;  // taken from the pass; FPos: the next to serve
+  std::size_t FPos = 0;
   bool FRaise = false;
 };
 
