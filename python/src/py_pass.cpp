@@ -30,7 +30,6 @@ struct Parsed {
   std::string Name;
   std::int32_t CAS = 0;
   ixo::CoordUnitType Units = ixo::cuUnknown;
-  std::string Record;
   std::int64_t DataOffset = -1;
 
   void From(const ixo::TCTab& Tab) {
@@ -92,10 +91,12 @@ class MoleculeWorker : public ixo::records::TPassWorker<Parsed*> {
     Parsed* p = FStash.back();
     FStash.pop_back();
     p->From(Table());
-    p->Record.assign(It.Rec.Text);
     p->DataOffset = It.Parse.DataOffset;
     It.Result = p;
   }
+  // The text of every record: the calling thread takes it from the input
+  // (read back from a file a run at a time) rather than from this thread.
+  bool EmitsText(const TPassItem<Parsed*>&) const override { return true; }
 
  private:
   static constexpr std::size_t kStash = 32;
@@ -235,7 +236,7 @@ class PassReader {
       const Parsed& from = *it->Result;
       t.Mol = std::make_unique<Molecule>();
       from.To(t.Mol->Tab);
-      t.Mol->Record = from.Record;
+      t.Mol->Record.assign(it->Text());
       t.Mol->DataOffset = from.DataOffset;
       FReturned.push_back(it->Result);
     }
