@@ -1,7 +1,6 @@
 // read_sdf with several jobs: the records of an input read, parsed and made
 // into molecules on worker threads through the records component's ordered
 // pass, and handed out in file order, as SDReader hands them out.
-#include <array>
 #include <exception>
 #include <mutex>
 #include <vector>
@@ -26,7 +25,7 @@ using ixo::records::TRecordSource;
 // which stays in its caches, and copies out only the atoms there are.
 struct Parsed {
   std::int32_t Count = 0;
-  std::array<ixo::CTElem, ixo::MaxAtomsInCTab> Atoms;
+  std::vector<ixo::CTElem> Atoms;  // as many as the largest table yet
   std::string Name;
   std::int32_t CAS = 0;
   ixo::CoordUnitType Units = ixo::cuUnknown;
@@ -34,6 +33,7 @@ struct Parsed {
 
   void From(const ixo::TCTab& Tab) {
     Count = Tab.NAtoms();
+    if (Atoms.size() < static_cast<std::size_t>(Count)) Atoms.resize(Count);
     for (std::int32_t i = 1; i <= Count; ++i) Atoms[i - 1] = Tab.GetAtomEntries(i);
     Name = Tab.StrucName();
     CAS = Tab.BinCASNr();

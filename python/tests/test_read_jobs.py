@@ -87,3 +87,40 @@ def test_a_reader_left_early_and_bad_jobs(corpus):
             ixochem.read_sdf(corpus, jobs=jobs)
     with pytest.raises(FileNotFoundError):
         ixochem.read_sdf(corpus.parent / "missing.sdf", jobs=2)
+
+
+def test_threads_sharing_a_reader_with_jobs(tmp_path):
+    """Each record goes to one thread, each thread sees its records in file
+    order, the skipped ones are all kept, and close() from another thread
+    ends the others' loops."""
+    from test_reader_threads import run_child, sd_file
+    path = tmp_path / "many.sdf"
+    count = 6000
+    sd_file(path, count)
+    out = run_child(f"""
+        import threading, ixochem
+        def share(reader, closing):
+            got = [[], [], []]
+            def take(mine):
+                for mol in reader:
+                    assert mol.props["K"] == mol.name[1:]
+                    mine.append(int(mol.name[1:]))
+                    if closing and len(mine) == 100:
+                        reader.close()
+            threads = [threading.Thread(target=take, args=(g,)) for g in got]
+            for t in threads:
+                t.start()
+            for t in threads:
+                t.join()
+            every = sorted(sum(got, []))
+            print(len(every), len(set(every)), all(g == sorted(g) for g in got),
+                  len(reader.skipped), next(reader, "done"))
+        share(ixochem.read_sdf({str(path)!r}, jobs=2), False)
+        share(ixochem.read_sdf({str(path)!r}, jobs=2), True)
+        """)
+    read = sum(1 for k in range(count) if k % 3 != 2)
+    whole, closed = out.split("\n")[:2]
+    assert whole == f"{read} {read} True {count - read} done"
+    n, distinct, ordered, _, end = closed.split()
+    assert n == distinct and ordered == "True" and end == "done"
+    assert 100 <= int(n) < read
