@@ -16,13 +16,14 @@ using ixo::records::TPassItem;
 using ixo::records::TRecordPass;
 using ixo::records::TRecordSource;
 
-// What a worker made of a good record: the atoms its table holds and the
-// record's text. The calling thread makes the Molecule from it, so that
-// each Molecule is allocated, and later freed by Python, on that thread; a
-// Molecule made on a worker and freed by Python would go back to the
-// worker's malloc arena under its lock, against the worker's own
-// allocations, for every record. A worker parses into one table of its own,
-// which stays in its caches, and copies out only the atoms there are.
+// What a worker made of a good record: the atoms its table holds, its name
+// and where its data items start. The calling thread makes the Molecule
+// from it and the record's text, so that each Molecule is allocated, and
+// later freed by Python, on that thread; a Molecule made on a worker and
+// freed by Python would go back to the worker's malloc arena under its
+// lock, against the worker's own allocations, for every record. A worker
+// parses into one table of its own, which stays in its caches, and copies
+// out only the atoms there are.
 struct Parsed {
   std::int32_t Count = 0;
   std::vector<ixo::CTElem> Atoms;  // as many as the largest table yet
