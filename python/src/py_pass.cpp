@@ -1,12 +1,15 @@
 // read_sdf with several jobs: the records of an input read, parsed and made
 // into molecules on worker threads through the records component's ordered
 // pass, and handed out in file order, as SDReader hands them out.
+#include <sys/stat.h>
+
 #include <exception>
 #include <mutex>
 #include <vector>
 
 #include "Ixo_recordpass.h"
 #include "py_common.h"
+#include "py_relay.h"
 
 namespace ixochem_py {
 
@@ -123,18 +126,26 @@ class PassReader {
     FRaise = Errors == "raise";
   }
 
+  // A regular file is cut into byte ranges the workers read; anything else
+  // (standard input, a FIFO) is read through a relay that close() can end.
   void Open(const std::string& Path) {
     py::gil_scoped_release release;
-    FPass.Open(Path);
+    struct stat st;
+    if (Path != "-" && ::stat(Path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      FPass.Open(Path);
+    else
+      FPass.Open(OpenPath(Path, FRelay));
   }
-  void Open(std::unique_ptr<TRecordSource> Source) { FPass.Open(std::move(Source)); }
+  // A descriptor the reader owns from here on; call without the GIL.
+  void Open(int Fd, const std::string& Name) { FPass.Open(OpenStream(Fd, Name, FRelay)); }
 
   py::object Next() {
     for (;;) {
       py::object item = NextItem();
       if (item.is_none()) {
-        // A Python file object's copying thread reports its errors here.
-        if (!FFeeder.is_none()) FFeeder.attr("finish")();
+        // A Python file object's copying thread reports its errors here;
+        // after close() it may still wait on the caller's stream.
+        if (!FFeeder.is_none() && !FClosed) FFeeder.attr("finish")();
         throw py::stop_iteration();
       }
       if (py::isinstance<Molecule>(item)) return item;
@@ -146,11 +157,17 @@ class PassReader {
     }
   }
 
+  // Stops reading and lets go of the input; a next() waiting for a pipe in
+  // another thread ends (StopIteration), as every next() after it does.
   void Close() {
+    FClosed = true;
+    if (FRelay) FRelay->Stop();
     TLock lock(*this);
     FBuffer.clear();
     FPos = 0;
+    py::gil_scoped_release release;
     FPass.Close();
+    if (FRelay) FRelay->Join();
   }
 
   py::object Name() const { return FName; }
@@ -190,11 +207,12 @@ class PassReader {
   // A file that cannot be read on raises OSError after the records before.
   py::object NextItem() {
     TLock lock(*this);
-    if (FPos == FBuffer.size()) {
+    if (FPos == FBuffer.size() && !FClosed) {
       py::gil_scoped_release release;
       Fill();
     }
-    if (FPos == FBuffer.size()) return py::none();
+    // What a closed relay gave last is no record of the input.
+    if (FClosed || FPos == FBuffer.size()) return py::none();
     TTaken& t = FBuffer[FPos++];
     if (t.Failure) {
       std::exception_ptr failure = std::move(t.Failure);
@@ -254,6 +272,8 @@ class PassReader {
   TRecordPass<Parsed*> FPass;
   std::vector<TTaken> FBuffer;  // taken from the pass; FPos: the next to serve
   std::size_t FPos = 0;
+  std::unique_ptr<TRelay> FRelay;  // the relay of an input that can keep a read waiting
+  std::atomic<bool> FClosed{false};
   bool FRaise = false;
 };
 
@@ -280,14 +300,16 @@ void BindPass(py::module_& m) {
                [](int fd, py::object name, const std::string& errors, py::object feeder, int jobs) {
                  // The reader owns the descriptor from here on. Opening reads the
                  // first bytes, which on a pipe may wait for a Python thread.
-                 std::unique_ptr<TRecordSource> source;
-                 {
-                   py::gil_scoped_release release;
-                   source = std::make_unique<TRecordSource>(fd, "<stream>", true);
+                 std::unique_ptr<PassReader> r;
+                 try {
+                   r = std::make_unique<PassReader>(std::move(name), errors, std::move(feeder),
+                                                    CheckedJobs(jobs));
+                 } catch (...) {
+                   ::close(fd);
+                   throw;
                  }
-                 auto r = std::make_unique<PassReader>(std::move(name), errors, std::move(feeder),
-                                                       CheckedJobs(jobs));
-                 r->Open(std::move(source));
+                 py::gil_scoped_release release;
+                 r->Open(fd, "<stream>");
                  return r;
                }),
            py::arg("fd"), py::arg("name"), py::arg("errors"), py::arg("feeder"), py::arg("jobs"))

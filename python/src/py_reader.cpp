@@ -22,6 +22,7 @@
 
 #include "Ixo_records.h"
 #include "py_common.h"
+#include "py_relay.h"
 
 namespace ixochem_py {
 
@@ -79,137 +80,6 @@ py::tuple FailedRecord(const TRecord& R, const TParseResult& Res) {
   return py::make_tuple(R.Number, Res.Line, ToStr(ixo::SDRecordName(R.Text)), ToStr(Res.Reason));
 }
 
-// Copies an input that can keep a reader waiting (a pipe, a terminal, a
-// socket) into a pipe of its own, on a thread of its own that never touches
-// Python. A reader of that pipe can then be woken: Stop ends the copy and
-// closes the pipe's write end, and a read waiting on it sees the end of the
-// input. (A read waiting on the input itself cannot be woken from another
-// thread: closing a descriptor does not end a read in progress on it.)
-class TRelay {
- public:
-  // Takes the input descriptor; ReadEnd() is the pipe to read instead.
-  explicit TRelay(int In) : FIn(In) {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
-      const int e = errno;
-      ::close(In);
-      throw TSourceError(std::string("pipe: ") + std::strerror(e));
-    }
-    FReadEnd = ends[0];
-    FOut = ends[1];
-    FWake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    // The write end does not block: a full pipe is waited for with poll,
-    // which Stop can end.
-    if (FWake < 0 || ::fcntl(FOut, F_SETFL, O_NONBLOCK) != 0) {
-      const int e = errno;
-      for (int fd : {FIn, FOut, FReadEnd, FWake})
-        if (fd >= 0) ::close(fd);
-      throw TSourceError(std::string("eventfd: ") + std::strerror(e));
-    }
-    try {
-      FThread = std::thread([this] { Run(); });
-    } catch (...) {
-      for (int fd : {FIn, FOut, FReadEnd, FWake}) ::close(fd);
-      throw;
-    }
-  }
-  ~TRelay() {
-    Stop();
-    Join();
-    ::close(FWake);
-  }
-  TRelay(const TRelay&) = delete;
-  TRelay& operator=(const TRelay&) = delete;
-
-  // The pipe's read end, for the record source to own.
-  int ReadEnd() const { return FReadEnd; }
-  // Ends the copy; from any thread, any number of times, without waiting.
-  void Stop() {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t n = ::write(FWake, &one, sizeof one);
-  }
-  // Waits for the thread to end (promptly after Stop or the input's end).
-  void Join() {
-    if (FThread.joinable()) FThread.join();
-  }
-  // The errno of a failed read of the input; 0 when none failed.
-  int Error() const { return FError.load(); }
-
- private:
-  // Waits for Fd to become ready for Events; false when Stop was called.
-  bool Wait(int Fd, short Events) {
-    for (;;) {
-      pollfd p[2] = {{Fd, Events, 0}, {FWake, POLLIN, 0}};
-      if (::poll(p, 2, -1) < 0) {
-        if (errno == EINTR) continue;
-        FError = errno;
-        return false;
-      }
-      if (p[1].revents != 0) return false;
-      if (p[0].revents != 0) return true;
-    }
-  }
-
-  void Run() {
-    // Signals are for the interpreter's threads; a write to a pipe whose
-    // reader has gone fails with EPIPE here rather than raising SIGPIPE.
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, nullptr);
-    std::vector<char> buf(64 << 10);
-    while (Wait(FIn, POLLIN)) {
-      const ssize_t n = ::read(FIn, buf.data(), buf.size());
-      if (n < 0) {
-        if (errno == EINTR || errno == EAGAIN) continue;
-        FError = errno;
-        break;
-      }
-      if (n == 0) break;
-      std::size_t done = 0;
-      while (done < static_cast<std::size_t>(n)) {
-        const ssize_t w = ::write(FOut, buf.data() + done, static_cast<std::size_t>(n) - done);
-        if (w >= 0) {
-          done += static_cast<std::size_t>(w);
-        } else if (errno == EAGAIN) {
-          if (!Wait(FOut, POLLOUT)) break;
-        } else if (errno != EINTR) {
-          break;  // the reader has let go of the pipe
-        }
-      }
-      if (done < static_cast<std::size_t>(n)) break;
-    }
-    ::close(FIn);
-    ::close(FOut);  // the reader sees the end of the input
-  }
-
-  int FIn, FOut = -1, FReadEnd = -1, FWake = -1;
-  std::atomic<int> FError{0};
-  std::thread FThread;
-};
-
-// The input of a reader: the descriptor itself for a regular file, else a
-// relay from it. Takes Fd; reads its first bytes, so call without the GIL.
-std::unique_ptr<TRecordSource> OpenStream(int Fd, const std::string& Name,
-                                          std::unique_ptr<TRelay>& Relay) {
-  struct stat st;
-  if (::fstat(Fd, &st) == 0 && S_ISREG(st.st_mode))
-    return std::make_unique<TRecordSource>(Fd, Name, true);
-  Relay = std::make_unique<TRelay>(Fd);
-  return std::make_unique<TRecordSource>(Relay->ReadEnd(), Name, true);
-}
-
-// A path ("-": standard input) opened for a reader.
-std::unique_ptr<TRecordSource> OpenPath(const std::string& Path, std::unique_ptr<TRelay>& Relay) {
-  const int fd = Path == "-" ? ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
-                             : ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw TSourceError(Path + ": " + std::strerror(errno));
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    throw TSourceError(Path + ": is a directory");
-  }
-  return OpenStream(fd, Path, Relay);
-}
 }  // namespace
 
 py::object ReadErrorOf(const TRecord& R, const TParseResult& Res, const py::object& File) {

@@ -75,18 +75,27 @@ def test_threads_sharing_a_reader_get_each_record_once(tmp_path, source):
 
 # How the child opens a pipe whose write end stays open: read_sdf of a file
 # object (copied by a thread into a pipe of the reader's), SDReader on the
-# descriptor itself, and read_sdf("-") with standard input a pipe.
+# descriptor itself, and read_sdf("-") with standard input a pipe; each also
+# with two jobs.
 PIPE_OPENINGS = {
     "file object": "ixochem.read_sdf(os.fdopen(r, 'rb', buffering=0))",
     "descriptor": "ixochem.SDReader(r, '<pipe>', 'skip', None)",
     "stdin": "ixochem.read_sdf('-')",
+    "file object, 2 jobs": "ixochem.read_sdf(os.fdopen(r, 'rb', buffering=0), jobs=2)",
+    "descriptor, 2 jobs": "ixochem._core.PassReader(r, '<pipe>', 'skip', None, 2)",
+    "stdin, 2 jobs": "ixochem.read_sdf('-', jobs=2)",
 }
 
 
 @pytest.mark.parametrize("how", PIPE_OPENINGS)
 def test_close_from_another_thread_ends_a_next_waiting_on_a_pipe(how):
     record = molblock("first", [("C", 0, 0)], []) + "$$$$\n"
-    setup = "r, w = os.pipe()" if how != "stdin" else "r, w = None, 1"
+    stdin = how.startswith("stdin")
+    # A reader with jobs hands a pipe's records out in runs, so its first
+    # next() waits as well; it is the one that close() must end.
+    first = ('print("first", flush=True)' if how.endswith("jobs")
+             else "print(next(reader).name, flush=True)")
+    setup = "r, w = os.pipe()" if not stdin else "r, w = None, 1"
     # With stdin, the parent holds the write end: the child's stdin is a pipe
     # that nothing is written to after the first record.
     script = f"""
@@ -95,7 +104,7 @@ def test_close_from_another_thread_ends_a_next_waiting_on_a_pipe(how):
         if w != 1:
             os.write(w, {record.encode()!r})
         reader = {PIPE_OPENINGS[how]}
-        print(next(reader).name, flush=True)
+        {first}
         ended = []
         def wait():
             try:
@@ -113,7 +122,7 @@ def test_close_from_another_thread_ends_a_next_waiting_on_a_pipe(how):
         print(ended, time.monotonic() - started < 5, flush=True)
         print(next(reader, "done"))
         """
-    if how == "stdin":
+    if stdin:
         # communicate() would close the child's standard input: it is kept
         # open here until the child is done.
         env = dict(os.environ)
