@@ -27,21 +27,17 @@ class TSectionReader {
   // reader asks first and never loops on an exhausted file). A word that is
   // no number is noted before the text file's error goes on to the caller.
   bool Int(std::int32_t& v) {
-    TTextMark m;
-    if (!NextWord(m)) return false;
-    try {
-      v = FFile.ReadInteger();
-    } catch (const EInOutError&) {
-      NoNumber(m);
-      throw;
-    }
-    return true;
+    return Number(v, [this] { return FFile.ReadInteger(); });
   }
   bool Real(double& v) {
+    return Number(v, [this] { return FFile.ReadReal(); });
+  }
+  template <class T, class TRead>
+  bool Number(T& v, TRead Read) {
     TTextMark m;
     if (!NextWord(m)) return false;
     try {
-      v = FFile.ReadReal();
+      v = Read();
     } catch (const EInOutError&) {
       NoNumber(m);
       throw;

@@ -73,6 +73,12 @@ struct Molecule {
 };
 using MoleculePtr = std::unique_ptr<Molecule>;
 
+// A ReadError: why, the file's name (or None), the line, the record's number
+// and its name.
+py::object MakeReadError(std::string_view Reason, const py::object& File, std::int64_t Line,
+                         std::int64_t Number, std::string_view Name);
+// Keeps a reader's ReadError in its skipped list; raises it when Raise.
+void KeepSkipped(py::list& Skipped, const py::object& Error, bool Raise);
 // The ReadError of a record that could not be read (File: its file's name,
 // or None).
 py::object ReadErrorOf(const ixo::records::TRecord& R, const ixo::records::TParseResult& Res,

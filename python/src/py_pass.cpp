@@ -149,11 +149,7 @@ class PassReader {
         throw py::stop_iteration();
       }
       if (py::isinstance<Molecule>(item)) return item;
-      FSkipped.append(item);
-      if (FRaise) {
-        PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(item.ptr())), item.ptr());
-        throw py::error_already_set();
-      }
+      KeepSkipped(FSkipped, item, FRaise);
     }
   }
 

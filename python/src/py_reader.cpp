@@ -82,9 +82,22 @@ py::tuple FailedRecord(const TRecord& R, const TParseResult& Res) {
 
 }  // namespace
 
-py::object ReadErrorOf(const TRecord& R, const TParseResult& Res, const py::object& File) {
+py::object MakeReadError(std::string_view Reason, const py::object& File, std::int64_t Line,
+                         std::int64_t Number, std::string_view Name) {
   const py::object type = py::module_::import("ixochem._errors").attr("ReadError");
-  return type(ToStr(Res.Reason), File, Res.Line, R.Number, ToStr(ixo::SDRecordName(R.Text)));
+  return type(ToStr(Reason), File, Line, Number, ToStr(Name));
+}
+
+py::object ReadErrorOf(const TRecord& R, const TParseResult& Res, const py::object& File) {
+  return MakeReadError(Res.Reason, File, Res.Line, R.Number, ixo::SDRecordName(R.Text));
+}
+
+void KeepSkipped(py::list& Skipped, const py::object& Error, bool Raise) {
+  Skipped.append(Error);
+  if (Raise) {
+    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(Error.ptr())), Error.ptr());
+    throw py::error_already_set();
+  }
 }
 
 namespace {
@@ -137,14 +150,9 @@ class SDReader {
         case kFailed:
           break;
       }
-      const py::object type = py::module_::import("ixochem._errors").attr("ReadError");
-      const py::object error =
-          type(ToStr(failed.Reason), FName, failed.Line, failed.Number, ToStr(failed.Name));
-      FSkipped.append(error);
-      if (FRaise) {
-        PyErr_SetObject(type.ptr(), error.ptr());
-        throw py::error_already_set();
-      }
+      KeepSkipped(FSkipped,
+                  MakeReadError(failed.Reason, FName, failed.Line, failed.Number, failed.Name),
+                  FRaise);
     }
   }
 
