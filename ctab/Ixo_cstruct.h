@@ -245,6 +245,41 @@ struct TClearTextReport {
 // ends before its atom lines (3 of 6)", ...; empty for ctNone.
 std::string ClearTextFailureText(const TClearTextReport& Report);
 
+// Why a SMILES text was refused (TSMILESReport::Failure).
+enum TSMILESFailure : std::uint8_t {
+  smNone,
+  smEmpty,                 // no atom at all
+  smSyntax,                // a character that cannot stand where it stands
+  smUnknownElement,        // a symbol that names no element (or none allowed there)
+  smUnclosedRing,          // a ring-closure digit never closed
+  smUnmatchedParenthesis,  // ")" without "(" or "(" never closed
+  smBondToNowhere,         // a bond symbol with no atom after it
+  smTooManyAtoms,          // more than 63 atoms (explicit hydrogens included)
+  smTooManyBonds,          // an atom with more than 10 bonds
+  smNotKekulizable,        // aromatic atoms with no single/double assignment
+};
+
+// What a SMILES read found: the failure and the 1-based character position
+// it was found at (0 when it concerns the whole text), and the stereo marks
+// ("@", "@@", "/" and "\") that were read and, the table holding no stereo,
+// not kept.
+struct TSMILESReport {
+  TSMILESFailure Failure = smNone;
+  std::int32_t Position = 0;
+  std::string Text;  // the offending text, where there is one
+  std::int32_t StereoMarks = 0;
+};
+
+// The reason of a refused SMILES as the front ends print it, with its
+// position ("position 7: ring 1 is never closed"); empty for smNone.
+std::string SMILESFailureText(const TSMILESReport& Report);
+
+// How ReadFromSMILES builds the table.
+struct TSMILESOptions {
+  // Keep aromatic (lower-case) input as bond type 4 instead of kekulizing it.
+  bool KeepAromatic = false;
+};
+
 // One data item of an SD record: the tag of its header line (a line "> <TAG>",
 // with any blanks between ">" and "<" and anything after the closing ">") and
 // its value lines joined by "\n". The value ends at a blank line, the next
@@ -714,6 +749,26 @@ class TCTab : public TComponent {
   // 4 aromatic); NBondsTotal counts every bond once. Records of several
   // compounds follow each other in one file.
   void WriteToMolConnXFile(std::int32_t CompoundNr, TTextFile& F) const;
+
+  // ---------------------------------------------------------------------
+  // SMILES and aromaticity
+  // ---------------------------------------------------------------------
+
+  // Reads one SMILES (OpenSMILES; the text is the SMILES alone, without a
+  // name). True replaces the molecule; false leaves the table as a failed
+  // MDL read leaves it and says why in Report.
+  bool ReadFromSMILES(std::string_view Text);
+  bool ReadFromSMILES(std::string_view Text, TSMILESReport& Report,
+                      const TSMILESOptions& Options = TSMILESOptions());
+  // Marks the bonds of aromatic rings as type 4; returns how many bonds it
+  // set. The hydrogen counts, the formula and the weight stay as they were.
+  std::int32_t Aromatize();
+  // Turns type 4 bonds into single and double bonds. False, with the table
+  // unchanged, when no such assignment exists.
+  bool Kekulize();
+  // The canonical SMILES: the same text for the same molecule whatever the
+  // order of its atoms; aromatic (lower-case) unless Kekule.
+  std::string CanonicalSMILES(bool Kekule = false) const;
 
   // ---------------------------------------------------------------------
   // Comparison
