@@ -45,6 +45,12 @@ packages=(
   python3-dask
   python3-distributed
   python3-pandas
+  # reference toolkits for the agreement tests (never linked by the library)
+  python3-rdkit
+  openbabel
+  # 2D coordinates and InChI
+  libcoordgen-dev
+  libinchi-dev
 )
 
 # Installs those of the given packages that are not installed yet.
