@@ -158,9 +158,13 @@ class TRecordPass {
   // Starts on a path ("-" for standard input; plain or gzip by its first
   // bytes), ending the input before. Throws TSourceError when it cannot be
   // opened.
-  void Open(const std::string& Path) {
+  void Open(const std::string& Path) { Open(Path, FormatOfName(Path)); }
+  // The same, with the records' format given (SMILES on standard input, say).
+  void Open(const std::string& Path, TRecordFormat Format) {
     Close();
     FSrc = std::make_unique<TRecordSource>(Path);
+    FSrc->SetFormat(Format);
+    FFormat = Format;
     FPath = Path;
     Start(Path != "-" && !FSrc->Compressed() && FSrc->TotalBytes() > 0);
   }
@@ -168,6 +172,7 @@ class TRecordPass {
   void Open(std::unique_ptr<TRecordSource> Source) {
     Close();
     FSrc = std::move(Source);
+    FFormat = FSrc->Format();
     FPath = FSrc->Name();
     Start(false);
   }
@@ -439,10 +444,15 @@ class TRecordPass {
   // in B what the caller of Next needs.
   void ReadRange(TWorker& W, TBatch& B, std::unique_ptr<TRecordSource>& Src, TItem& In) {
     try {
-      if (Src)
+      if (Src) {
         Src->SetRange(B.Begin, B.End);
-      else
+      } else {
         Src = std::make_unique<TRecordSource>(FPath, B.Begin, B.End);
+        if (Src->Format() != FFormat) {
+          Src->SetFormat(FFormat);
+          Src->SetRange(B.Begin, B.End);
+        }
+      }
       while (Src->Next(In.Rec)) {
         Handle(W, In);
         if (B.Items.size() <= B.Count) B.Items.emplace_back();
@@ -461,6 +471,7 @@ class TRecordPass {
         it.Rec.Offset = In.Rec.Offset;
         it.Rec.Oversized = In.Rec.Oversized;
         it.Rec.Terminated = In.Rec.Terminated;
+        it.Rec.Format = In.Rec.Format;
         it.Parse = In.Parse;
         std::swap(it.Result, In.Result);
         it.Failure = std::move(In.Failure);
@@ -485,6 +496,7 @@ class TRecordPass {
   std::vector<std::unique_ptr<TBatch>> FSpare;
   std::unique_ptr<TRecordSource> FSrc;
   std::string FPath;  // read by workers only while their batches are under way
+  TRecordFormat FFormat = rfSDF;
   std::uint64_t FGeneration = 0;
   bool FRanges = false, FMore = false, FEnded = true, FFrontReady = false;
   std::size_t FPos = 0;  // the next item of the front batch

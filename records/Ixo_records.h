@@ -1,8 +1,13 @@
-// Reading SD files record by record, as the front ends of the library (the
-// ixochem command, the Python module) and hosts read them: a record source
-// over a file, standard input or a gzip file, byte ranges of a plain file,
-// and the parse of one record into a connection table with a reason for
-// every failure. Ixo_recordpass.h reads records on several threads.
+// Reading SD files and SMILES files record by record, as the front ends of
+// the library (the ixochem command, the Python module) and hosts read them: a
+// record source over a file, standard input or a gzip file, byte ranges of a
+// plain file, and the parse of one record into a connection table with a
+// reason for every failure. Ixo_recordpass.h reads records on several threads.
+//
+// A SMILES file holds one molecule per line: the SMILES, blanks or tabs, and
+// the rest of the line as its name. Blank lines are no records. Invariants 1
+// to 3 below hold for it with "line" in place of "up to its $$$$ line" and
+// without the blank lines.
 //
 // gzip input needs the component built with zlib; without it a gzip input
 // is a TSourceError ("gzip support not built").
@@ -43,6 +48,17 @@ class TSourceError : public std::runtime_error {
 // end. Throws TSourceError, naming Name, when reading fails.
 std::size_t ReadAt(int Fd, char* Dst, std::size_t n, std::int64_t Offset, const std::string& Name);
 
+// What the records of an input are.
+enum TRecordFormat : std::uint8_t {
+  rfSDF,     // SD records up to their "$$$$" lines (molfiles are one such record)
+  rfSMILES,  // one SMILES and its name per line
+};
+
+// The format a file name stands for: rfSMILES for names ending in ".smi",
+// ".smiles", ".ism" or ".can" (also followed by ".gz"), whatever the case;
+// rfSDF for everything else, standard input included.
+TRecordFormat FormatOfName(std::string_view Path);
+
 // One record of an input.
 struct TRecord {
   std::string Text;         // its bytes (invariant 1); cut at MaxRecordBytes
@@ -51,6 +67,8 @@ struct TRecord {
   std::int64_t Offset = 0;  // byte offset of its first byte in the uncompressed input
   bool Oversized = false;   // longer than MaxRecordBytes; Text holds the beginning
   bool Terminated = false;  // ends with its "$$$$" line (a last record may have none)
+                            // or, for SMILES, its line end
+  TRecordFormat Format = rfSDF;
 };
 
 // A record longer than this is not kept whole (a binary file without line
@@ -61,7 +79,8 @@ constexpr std::size_t MaxRecordBytes = 64u << 20;
 class TRecordSource {
  public:
   // A path, or "-" for standard input. Plain or gzip (by the magic bytes,
-  // whatever the name). Throws TSourceError when it cannot be opened.
+  // whatever the name); SD or SMILES by the name (FormatOfName). Throws
+  // TSourceError when it cannot be opened.
   explicit TRecordSource(const std::string& Path);
   // The records of a plain file whose first byte lies in [Begin, End) of
   // the file (invariant 3). Record numbers count from 1 within the range and
@@ -74,7 +93,8 @@ class TRecordSource {
   // the buffers. Record numbers and lines count from 1 again.
   void SetRange(std::int64_t Begin, std::int64_t End);
   // An open descriptor (a pipe, say), read to its end; closed by the source
-  // when Own is true. Name is used in messages.
+  // when Own is true. Name is used in messages. SD records unless SetFormat
+  // says otherwise.
   TRecordSource(int Fd, std::string Name, bool Own);
   ~TRecordSource();
   TRecordSource(const TRecordSource&) = delete;
@@ -86,6 +106,9 @@ class TRecordSource {
 
   // The name given when opening ("-" for standard input).
   const std::string& Name() const { return FName; }
+  // What the records are; set before the first Next (or SetRange).
+  TRecordFormat Format() const { return FFormat; }
+  void SetFormat(TRecordFormat Format) { FFormat = Format; }
   bool Compressed() const;
   // Progress: bytes taken from the file so far (compressed bytes for a gzip
   // file) and the size of what is to be read (the file, or the range), -1
@@ -101,6 +124,7 @@ class TRecordSource {
   void Open(int Fd, bool Own);
   bool SkipToRangeStart(std::int64_t LineStart);
   bool TakeWholeRecord(TRecord& R);
+  bool NextLine(TRecord& R);
 
   std::string FName;
   std::unique_ptr<TInput> FIn;
@@ -112,6 +136,7 @@ class TRecordSource {
   std::int64_t FNumber = 0, FLine = 1;
   bool FDone = false;
   bool FLfOnly = true;  // no CR seen yet: whole records may be taken at once
+  TRecordFormat FFormat = rfSDF;
 };
 
 // What was wrong with a record, as the reader tells it (TSDFailure). The
@@ -140,7 +165,8 @@ struct TParseResult {
   // DataOffset): the start to give SDDataItems, and what a writer copies
   // the data items from. -1 when the record ended before it.
   std::int64_t DataOffset = -1;
-  // Bond lines whose stereo field is not 0; the table keeps no stereo flags.
+  // Bond lines whose stereo field is not 0 (for SMILES, the stereo marks
+  // read); the table keeps no stereo flags.
   std::int32_t StereoBonds = 0;
 };
 
@@ -148,7 +174,10 @@ struct TParseResult {
 // receives the reader's numeric items. A failure says why and where, as the
 // reader reports it (TSDReadReport, SDReadFailureText); a record longer than
 // MaxRecordBytes is not read ("record longer than 64 MiB"). After a failure
-// Tab holds nothing of use.
+// Tab holds nothing of use. A SMILES record goes through ReadFromSMILES: its
+// name becomes StrucName, Props is emptied, StereoBonds counts the stereo
+// marks the table does not keep, and a reason names the character's
+// position in the line ("position 7: ring 1 is never closed").
 TParseResult ParseRecord(const TRecord& R, TCTab& Tab, TProps& Props);
 
 }  // namespace ixo::records

@@ -37,7 +37,24 @@ bool IsBlankText(std::string_view Text) {
 
 std::string ErrnoText() { return std::strerror(errno); }
 
+bool EndsWith(std::string_view s, std::string_view Tail) {
+  if (s.size() < Tail.size()) return false;
+  for (std::size_t i = 0; i < Tail.size(); ++i) {
+    char c = s[s.size() - Tail.size() + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != Tail[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+TRecordFormat FormatOfName(std::string_view Path) {
+  if (EndsWith(Path, ".gz")) Path.remove_suffix(3);
+  for (std::string_view ext : {".smi", ".smiles", ".ism", ".can"})
+    if (EndsWith(Path, ext)) return rfSMILES;
+  return rfSDF;
+}
 
 // ---------------------------------------------------------------------------
 // The bytes of an input, uncompressed, in a buffer refilled on demand.
@@ -342,7 +359,7 @@ bool TakeLine(Input& In, std::string* Dst, bool& Cut, bool& Sep) {
 
 }  // namespace
 
-TRecordSource::TRecordSource(const std::string& Path) : FName(Path) {
+TRecordSource::TRecordSource(const std::string& Path) : FName(Path), FFormat(FormatOfName(Path)) {
   if (Path == "-")
     Open(STDIN_FILENO, false);
   else
@@ -354,7 +371,7 @@ TRecordSource::TRecordSource(int Fd, std::string Name, bool Own) : FName(std::mo
 }
 
 TRecordSource::TRecordSource(const std::string& Path, std::int64_t Begin, std::int64_t End)
-    : FName(Path) {
+    : FName(Path), FFormat(FormatOfName(Path)) {
   const int fd = OpenFile(Path);
   const std::int64_t size = RegularFileSize(fd);
   if (size < 0) {
@@ -408,7 +425,7 @@ bool TRecordSource::SkipToRangeStart(std::int64_t Begin) {
     if (at >= FEnd) return false;
     if (at >= Begin && prevSep) return true;
     if (!TakeLine(*FIn, nullptr, cut, sep)) return false;
-    prevSep = sep;
+    prevSep = sep || FFormat == rfSMILES;  // a SMILES record starts on every line
   }
 }
 
@@ -497,10 +514,33 @@ bool TRecordSource::TakeWholeRecord(TRecord& R) {
   }
 }
 
+// A SMILES record: the next line that is not blank.
+bool TRecordSource::NextLine(TRecord& R) {
+  R.Format = rfSMILES;
+  for (;;) {
+    R.Text.clear();
+    R.Oversized = false;
+    R.Offset = FIn->Offset();
+    if (FEnd >= 0 && R.Offset >= FEnd) break;
+    R.Line = FLine;
+    bool sep = false;
+    if (!TakeLine(*FIn, &R.Text, R.Oversized, sep)) break;
+    ++FLine;
+    if (!R.Oversized && IsBlankText(R.Text)) continue;
+    R.Terminated = !R.Text.empty() && (R.Text.back() == '\n' || R.Text.back() == '\r');
+    R.Number = ++FNumber;
+    return true;
+  }
+  FDone = true;
+  return false;
+}
+
 bool TRecordSource::Next(TRecord& R) {
   R.Text.clear();
   R.Oversized = false;
   if (FDone) return false;
+  if (FFormat == rfSMILES) return NextLine(R);
+  R.Format = rfSDF;
   R.Offset = FIn->Offset();
   if (FEnd >= 0 && R.Offset >= FEnd) {
     FDone = true;
@@ -555,6 +595,54 @@ TProblem ProblemOf(TSDFailure Failure) {
   return prMalformed;
 }
 
+TProblem ProblemOf(TSMILESFailure Failure) {
+  switch (Failure) {
+    case smNone:
+      return prNone;
+    case smEmpty:
+      return prEmpty;
+    case smTooManyAtoms:
+      return prTooManyAtoms;
+    case smTooManyBonds:
+      return prTooManyBonds;
+    default:
+      return prMalformed;
+  }
+}
+
+bool IsLineBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A SMILES line: the SMILES, blanks, the name up to the line end.
+TParseResult ParseSMILESRecord(const TRecord& R, TCTab& Tab, TProps& Props) {
+  TParseResult res;
+  res.Line = R.Line;
+  for (TPropRec& p : Props) p = TPropRec();
+  std::string_view line(R.Text);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  std::size_t b = 0;
+  while (b < line.size() && IsLineBlank(line[b])) ++b;
+  std::size_t e = b;
+  while (e < line.size() && !IsLineBlank(line[e])) ++e;
+  std::size_t n = e;
+  while (n < line.size() && IsLineBlank(line[n])) ++n;
+  std::string_view name = line.substr(n);
+  while (!name.empty() && IsLineBlank(name.back())) name.remove_suffix(1);
+  TSMILESReport report;
+  const bool ok = Tab.ReadFromSMILES(line.substr(b, e - b), report);
+  res.StereoBonds = report.StereoMarks;
+  if (ok) {
+    Tab.SetStrucName(std::string(name));
+    res.Ok = true;
+    return res;
+  }
+  res.Problem = ProblemOf(report.Failure);
+  res.Skipped = res.Problem == prTooManyAtoms || res.Problem == prTooManyBonds;
+  if (report.Position > 0) report.Position += static_cast<std::int32_t>(b);
+  res.Reason = SMILESFailureText(report);
+  if (res.Reason.empty()) res.Reason = "malformed SMILES";
+  return res;
+}
+
 }  // namespace
 
 TParseResult ParseRecord(const TRecord& R, TCTab& Tab, TProps& Props) {
@@ -565,6 +653,7 @@ TParseResult ParseRecord(const TRecord& R, TCTab& Tab, TProps& Props) {
     res.Reason = "record longer than " + std::to_string(MaxRecordBytes >> 20) + " MiB";
     return res;
   }
+  if (R.Format == rfSMILES) return ParseSMILESRecord(R, Tab, Props);
   TTextFile f;
   f.OpenView(R.Text);
   TSDReadReport report;

@@ -277,6 +277,43 @@ TEST(RecordSource, ByteRangesTileTheCorpus) {
   EXPECT_EQ(got[0].Line, 1);
 }
 
+TEST(RecordSource, SMILESFilesHoldOneRecordPerLine) {
+  EXPECT_EQ(FormatOfName("a.smi"), rfSMILES);
+  EXPECT_EQ(FormatOfName("dir.sdf/A.SMILES.gz"), rfSMILES);
+  EXPECT_EQ(FormatOfName("x.ism"), rfSMILES);
+  EXPECT_EQ(FormatOfName("x.sdf"), rfSDF);
+  EXPECT_EQ(FormatOfName("-"), rfSDF);
+  EXPECT_EQ(FormatOfName("smi"), rfSDF);
+  // Blank lines are no records; every line end kind; a last line without one.
+  const std::string text = "C methane\n\n  \t\r\nCC ethane\r\nCCC\rCCCC butane 4\n\nO";
+  TempFile file(text, ".smi");
+  TRecordSource src(file.Path());
+  const std::vector<TRecord> all = ReadAll(src);
+  std::vector<std::string> texts;
+  std::vector<std::int64_t> lines;
+  for (const TRecord& r : all) {
+    texts.push_back(r.Text);
+    lines.push_back(r.Line);
+    EXPECT_EQ(r.Format, rfSMILES);
+    EXPECT_EQ(text.substr(static_cast<std::size_t>(r.Offset), r.Text.size()), r.Text);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"C methane\n", "CC ethane\r\n", "CCC\r",
+                                             "CCCC butane 4\n", "O"}));
+  EXPECT_EQ(lines, (std::vector<std::int64_t>{1, 4, 5, 6, 8}));
+  EXPECT_FALSE(all.back().Terminated);
+  EXPECT_TRUE(all.front().Terminated);
+  // The same bytes through a pipe are SD records unless the format is set.
+  TRecordSource asSd(file.Path());
+  asSd.SetFormat(rfSDF);
+  EXPECT_EQ(ReadAll(asSd).size(), 1u);
+  // Byte ranges cut anywhere read every line once.
+  const auto size = static_cast<std::int64_t>(text.size());
+  for (std::int64_t cut = 0; cut <= size; ++cut) {
+    SCOPED_TRACE(cut);
+    ExpectTiling(file.Path(), all, {0, cut, size});
+  }
+}
+
 // ---------------------------------------------------------------- parsing
 
 TEST(ParseRecord, MatchesTheLibraryReaderOnTheCorpus) {
