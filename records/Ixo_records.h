@@ -170,6 +170,14 @@ struct TParseResult {
   std::int32_t StereoBonds = 0;
 };
 
+// A SMILES line cut into its SMILES and its name (blanks and tabs around
+// them and the line end dropped).
+void SplitSMILESLine(std::string_view Line, std::string_view& SMILES, std::string_view& Name);
+
+// The name of a record as it is written in it: the first line of an SD
+// record (SDRecordName), the name of a SMILES line.
+std::string_view RecordName(const TRecord& R);
+
 // Reads the record into Tab through the library's SD reader, once; Props
 // receives the reader's numeric items. A failure says why and where, as the
 // reader reports it (TSDReadReport, SDReadFailureText); a record longer than

@@ -617,18 +617,11 @@ TParseResult ParseSMILESRecord(const TRecord& R, TCTab& Tab, TProps& Props) {
   TParseResult res;
   res.Line = R.Line;
   for (TPropRec& p : Props) p = TPropRec();
-  std::string_view line(R.Text);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  std::size_t b = 0;
-  while (b < line.size() && IsLineBlank(line[b])) ++b;
-  std::size_t e = b;
-  while (e < line.size() && !IsLineBlank(line[e])) ++e;
-  std::size_t n = e;
-  while (n < line.size() && IsLineBlank(line[n])) ++n;
-  std::string_view name = line.substr(n);
-  while (!name.empty() && IsLineBlank(name.back())) name.remove_suffix(1);
+  std::string_view smiles, name;
+  SplitSMILESLine(R.Text, smiles, name);
+  const auto b = static_cast<std::size_t>(smiles.data() - R.Text.data());
   TSMILESReport report;
-  const bool ok = Tab.ReadFromSMILES(line.substr(b, e - b), report);
+  const bool ok = Tab.ReadFromSMILES(smiles, report);
   res.StereoBonds = report.StereoMarks;
   if (ok) {
     Tab.SetStrucName(std::string(name));
@@ -644,6 +637,26 @@ TParseResult ParseSMILESRecord(const TRecord& R, TCTab& Tab, TProps& Props) {
 }
 
 }  // namespace
+
+void SplitSMILESLine(std::string_view Line, std::string_view& SMILES, std::string_view& Name) {
+  while (!Line.empty() && (Line.back() == '\n' || Line.back() == '\r')) Line.remove_suffix(1);
+  std::size_t b = 0;
+  while (b < Line.size() && IsLineBlank(Line[b])) ++b;
+  std::size_t e = b;
+  while (e < Line.size() && !IsLineBlank(Line[e])) ++e;
+  std::size_t n = e;
+  while (n < Line.size() && IsLineBlank(Line[n])) ++n;
+  SMILES = Line.substr(b, e - b);
+  Name = Line.substr(n);
+  while (!Name.empty() && IsLineBlank(Name.back())) Name.remove_suffix(1);
+}
+
+std::string_view RecordName(const TRecord& R) {
+  if (R.Format != rfSMILES) return SDRecordName(R.Text);
+  std::string_view smiles, name;
+  SplitSMILESLine(R.Text, smiles, name);
+  return name;
+}
 
 TParseResult ParseRecord(const TRecord& R, TCTab& Tab, TProps& Props) {
   TParseResult res;

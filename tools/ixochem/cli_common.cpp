@@ -26,15 +26,22 @@ using records::TRecord;
 
 // ------------------------------------------------------------------ names
 
-std::string DisplayName(std::string_view Record) {
-  std::string_view name = SDRecordName(Record);
-  if (name.substr(0, 4) == "$$$$") return {};  // an empty record has no name
+std::string DisplayName(const records::TRecord& Record) {
+  std::string_view name = records::RecordName(Record);
+  if (Record.Format == records::rfSDF && name.substr(0, 4) == "$$$$")
+    return {};  // an empty record has no name
   while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
   while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
   std::string s;
   for (const char c : name.substr(0, 60)) s += (c >= 32 && c < 127) ? c : '?';
   if (name.size() > 60) s += "...";
   return s;
+}
+
+records::TRecordFormat InputFormat(const TCommonOptions& Opt, const std::string& Path) {
+  if (Opt.From == ifSDF) return records::rfSDF;
+  if (Opt.From == ifSMILES) return records::rfSMILES;
+  return records::FormatOfName(Path);
 }
 
 std::string InputLabel(const std::string& Path) { return Path == "-" ? "(standard input)" : Path; }
@@ -114,7 +121,7 @@ void TRun::BadRecord(const std::string& File, const TRecord& R, const TParseResu
   Progress().Clear();
   std::fprintf(stderr, "%s:%lld: record %lld (%s): %s\n", File.c_str(),
                static_cast<long long>(Res.Line), static_cast<long long>(R.Number),
-               DisplayName(R.Text).c_str(), Res.Reason.c_str());
+               DisplayName(R).c_str(), Res.Reason.c_str());
   if (Res.Skipped)
     ++FSkipped;
   else

@@ -38,9 +38,13 @@ class TFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What --from says the inputs are.
+enum TInputFormat { ifByName, ifSDF, ifSMILES };
+
 // Options every record-reading subcommand takes.
 struct TCommonOptions {
   std::vector<std::string> Inputs;
+  TInputFormat From = ifByName;
   unsigned Jobs = 0;  // 0: one per core
   bool Quiet = false;
   bool Strict = false;
@@ -96,10 +100,13 @@ class TRun {
   bool FProgress = false;
 };
 
-// The name of a record for messages and listings: its first line, blanks at
-// its ends removed, bytes that are no printable ASCII shown as '?', and cut
-// to 60 characters.
-std::string DisplayName(std::string_view Record);
+// The name of a record for messages and listings: the name written in it
+// (records::RecordName), blanks at its ends removed, bytes that are no
+// printable ASCII shown as '?', and cut to 60 characters.
+std::string DisplayName(const records::TRecord& Record);
+// The format of the records of an input: --from, or else its name
+// (records::FormatOfName; standard input is SD).
+records::TRecordFormat InputFormat(const TCommonOptions& Opt, const std::string& Path);
 // The name of an input in messages.
 std::string InputLabel(const std::string& Path);
 // True when Output names a file that is also one of Inputs (or the query):

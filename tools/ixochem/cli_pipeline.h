@@ -89,7 +89,7 @@ void RunPass(TRun& Run, const TPass<X>& Pass) {
   for (std::size_t input = 0; input < inputs.size(); ++input) {
     if (!state.Begin(input)) break;
     try {
-      pass.Open(inputs[input]);
+      pass.Open(inputs[input], InputFormat(Run.Options(), inputs[input]));
     } catch (const records::TSourceError& e) {
       state.SourceFailed(e.what());
       continue;

@@ -1,5 +1,5 @@
-// ixochem convert: between molfile, SD file, the clear-text CONTAB format
-// and MolConnX input.
+// ixochem convert: between molfile, SD file, SMILES file, the clear-text
+// CONTAB format and MolConnX input.
 #include <memory>
 #include <vector>
 
@@ -11,7 +11,7 @@ namespace ixo::cli {
 
 namespace {
 
-enum TStrucFormat { sfAuto, sfMol, sfSd, sfContab, sfMolConnX };
+enum TStrucFormat { sfAuto, sfMol, sfSd, sfSmi, sfContab, sfMolConnX };
 
 struct TConvertOptions {
   TCommonOptions Common;
@@ -30,6 +30,10 @@ TStrucFormat FormatOf(std::string Path) {
   for (const auto& [ext, f] : std::map<std::string, TStrucFormat>{{".mol", sfMol},
                                                                   {".sdf", sfSd},
                                                                   {".sd", sfSd},
+                                                                  {".smi", sfSmi},
+                                                                  {".smiles", sfSmi},
+                                                                  {".ism", sfSmi},
+                                                                  {".can", sfSmi},
                                                                   {".contab", sfContab},
                                                                   {".ctab", sfContab},
                                                                   {".mcx", sfMolConnX}})
@@ -65,6 +69,13 @@ void WriteTable(const TCTab& T, TStrucFormat To, std::int64_t Number, TCTab& Sca
       Scaled.ScaleToBondLength(1.5);  // tables without a bond length stay as they are
       Scaled.WriteToMDLMolFile(F, "", "ixochem", 0, "");
       break;
+    case sfSmi: {
+      // The canonical SMILES and the name: one line.
+      std::string line = T.CanonicalSMILES();
+      if (!T.StrucName().empty()) line += " " + T.StrucName();
+      F.WriteLn(line);
+      break;
+    }
     case sfContab:
       T.WriteToClearTextFile(F);
       break;
@@ -97,6 +108,7 @@ int RunConvert(TConvertOptions& Opt) {
   const std::string& in = Opt.Input;
   const TStrucFormat to = Opt.To != sfAuto ? Opt.To : FormatOf(Opt.Output);
   const TStrucFormat from = Opt.From != sfAuto ? Opt.From : FormatOf(in);
+  Opt.Common.From = from == sfSmi ? ifSMILES : ifSDF;
   if (to == sfAuto) {
     run.Note(Opt.Output + ": the output format is not known by its name; give --to");
     return exUsage;
@@ -174,8 +186,9 @@ TSubcommand SetupConvert(CLI::App& Parent) {
   static TConvertOptions opt;
   CLI::App* sub = Parent.add_subcommand(
       "convert",
-      "Converts between molfile (.mol), SD file (.sdf, .sd), the clear-text CONTAB format "
-      "(.contab, .ctab) and MolConnX input (.mcx, written only), by the file names or --to.");
+      "Converts between molfile (.mol), SD file (.sdf, .sd), SMILES file (.smi: canonical "
+      "SMILES and the name, one per line), the clear-text CONTAB format (.contab, .ctab) and "
+      "MolConnX input (.mcx, written only), by the file names or --to and --from.");
   sub->add_option("IN", opt.Input,
                   "the file to read; '-' reads standard input, gzip files are read as they are "
                   "(e.g. data.sdf.gz)")
@@ -184,12 +197,13 @@ TSubcommand SetupConvert(CLI::App& Parent) {
       ->required();
   AddChoiceOption<TStrucFormat>(
       *sub, "--to", opt.To,
-      {{"mol", sfMol}, {"sdf", sfSd}, {"contab", sfContab}, {"mcx", sfMolConnX}},
-      "the output format: mol, sdf, contab or mcx (e.g. --to sdf)");
-  AddChoiceOption<TStrucFormat>(*sub, "--from", opt.From,
-                                {{"mol", sfMol}, {"sdf", sfSd}, {"contab", sfContab}},
-                                "the input format when the name does not tell: mol, sdf or contab "
-                                "(e.g. --from contab)");
+      {{"mol", sfMol}, {"sdf", sfSd}, {"smi", sfSmi}, {"contab", sfContab}, {"mcx", sfMolConnX}},
+      "the output format: mol, sdf, smi, contab or mcx (e.g. --to sdf)");
+  AddChoiceOption<TStrucFormat>(
+      *sub, "--from", opt.From,
+      {{"mol", sfMol}, {"sdf", sfSd}, {"smi", sfSmi}, {"contab", sfContab}},
+      "the input format when the name does not tell: mol, sdf, smi or "
+      "contab (e.g. --from smi)");
   sub->add_flag("-q,--quiet", opt.Common.Quiet, "no summary line on standard error (e.g. -q)");
   sub->add_flag("--strict", opt.Common.Strict,
                 "stop at the first record that cannot be read, with exit status 1 "
@@ -199,6 +213,7 @@ TSubcommand SetupConvert(CLI::App& Parent) {
       "Examples:\n"
       "  ixochem convert data.sdf.gz data.mcx\n"
       "  ixochem convert caffeine.mol - --to contab\n"
+      "  ixochem convert data.sdf data.smi\n"
       "SD output keeps each record's data items.");
   return {sub, [] { return RunConvert(opt); }};
 }

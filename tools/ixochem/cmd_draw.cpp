@@ -150,7 +150,7 @@ class TDrawWorker : public TWorker<TDrawn> {
     if (FGrid) {
       auto cell = std::make_unique<TCellPicture>();
       cell->Picture.Assign(const_cast<TBitmap*>(FGraph.Picture()));
-      cell->Name = DisplayName(It.Rec.Text);
+      cell->Name = DisplayName(It.Rec);
       It.Result.Extra.Cell = std::move(cell);
       return;
     }

@@ -16,9 +16,13 @@ namespace ixo::cli {
 
 void AddCommonOptions(CLI::App& Sub, TCommonOptions& Opt, bool Jobs) {
   Sub.add_option("FILE", Opt.Inputs,
-                 "SD files or molfiles; '-' reads standard input, gzip files are read as they "
-                 "are (e.g. data.sdf.gz)")
+                 "SD files, molfiles or SMILES files (.smi: a SMILES and a name per line); "
+                 "'-' reads standard input, gzip files are read as they are (e.g. data.sdf.gz)")
       ->required();
+  AddChoiceOption<TInputFormat>(Sub, "--from", Opt.From, {{"sdf", ifSDF}, {"smi", ifSMILES}},
+                                "what the inputs are, sdf or smi; default by the file name "
+                                "(.smi, .smiles, .ism, .can are SMILES), SD for standard input "
+                                "(e.g. --from smi)");
   if (Jobs)
     Sub.add_option("-j,--jobs", Opt.Jobs,
                    "threads to use, default one per core; the output is the same for any "
