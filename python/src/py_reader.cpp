@@ -77,7 +77,7 @@ class TShardReader {
 // A record that could not be read, as the tuple (number, line, name, reason)
 // that a shard's results carry.
 py::tuple FailedRecord(const TRecord& R, const TParseResult& Res) {
-  return py::make_tuple(R.Number, Res.Line, ToStr(ixo::SDRecordName(R.Text)), ToStr(Res.Reason));
+  return py::make_tuple(R.Number, Res.Line, ToStr(ixo::records::RecordName(R)), ToStr(Res.Reason));
 }
 
 }  // namespace
@@ -89,7 +89,7 @@ py::object MakeReadError(std::string_view Reason, const py::object& File, std::i
 }
 
 py::object ReadErrorOf(const TRecord& R, const TParseResult& Res, const py::object& File) {
-  return MakeReadError(Res.Reason, File, Res.Line, R.Number, ixo::SDRecordName(R.Text));
+  return MakeReadError(Res.Reason, File, Res.Line, R.Number, ixo::records::RecordName(R));
 }
 
 void KeepSkipped(py::list& Skipped, const py::object& Error, bool Raise) {
@@ -222,7 +222,7 @@ class SDReader {
     Failed.Reason = std::move(res.Reason);
     Failed.Line = res.Line;
     Failed.Number = r.Number;
-    Failed.Name = std::string(ixo::SDRecordName(r.Text));
+    Failed.Name = std::string(ixo::records::RecordName(r));
     return kFailed;
   }
 
@@ -293,7 +293,7 @@ py::dict SummariseShard(const std::string& Path, std::optional<std::int64_t> Beg
       atoms.append(reader.Tab().NAtoms());
       error.append("");
     } else {
-      name.append(ToStr(ixo::SDRecordName(r.Text)));
+      name.append(ToStr(ixo::records::RecordName(r)));
       formula.append(py::none());
       weight.append(std::nan(""));
       atoms.append(0);
