@@ -58,10 +58,11 @@ enum TInChIReturn : std::int8_t {
 struct TInChIReport {
   // The library's return code of the structure step (a TInChIReturn value).
   // A table that is not handed to the library at all gets irError with the
-  // reason in Message: a bond type outside 1 to 4, a mass number more than
-  // 100 away from the element's nominal one (the library would wrap it
-  // round), an atom with more than 20 bonds (the library's limit; only a
-  // table whose bonds are not yet complete can have them).
+  // reason in Message: a table whose bonds are not complete (a bond listed
+  // at one of its atoms only, or with a different type at each, or a
+  // partner listed twice), a bond type outside 1 to 4, or a mass number
+  // more than 100 away from the element's nominal one (which the library
+  // would wrap round into another isotope).
   std::int32_t ReturnCode = irOkay;
   // InChIKey only: the library's return code of the key step (0 when the key
   // was made or the step was not reached).

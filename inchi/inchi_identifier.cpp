@@ -37,6 +37,10 @@ struct TInChIInput {
 constexpr int kHydrogen = 1, kCarbon = 6, kNitrogen = 7;
 
 std::string AtomText(int AtIx) { return "atom " + std::to_string(AtIx); }
+std::string BondText(int At1, int At2) {
+  return "bond " + std::to_string(At1 < At2 ? At1 : At2) + "-" +
+         std::to_string(At1 < At2 ? At2 : At1);
+}
 
 // The implicit hydrogens of atoms 1..NAtoms as the table counts them
 // (NrHAtoms less the hydrogen atoms bonded), so that the identifiers
@@ -75,34 +79,42 @@ void ImplicitHydrogens(const TCTab& Tab, int* H) {
 
 // Fills In from Tab; false with the reason when the library must not see
 // the table. Bonds are read as every operation reads them: a partner outside
-// 1..NAtoms or the atom itself is no bond. A bond listed on one side only
-// counts, and where the two sides name different types the lower-numbered
-// atom's wins, as MakeSymmetricConnections would decide.
+// 1..NAtoms or the atom itself is no bond. Everything else must be a
+// complete table (see Ixo_cstruct.h): a bond listed on one side only, or
+// with two types, or a partner listed twice, is a table still being built,
+// whose hydrogen counts read each side on its own; an identifier of it
+// would name some other molecule.
 bool FillInput(const TCTab& Tab, TInChIInput& In, std::string& Why) {
   const int n = Tab.NAtoms();
   In.N = n;
-  // Bond types by atom pair, 0 for none; [lower][higher].
+  // The type atom i lists for partner j, 0 for none.
   std::uint8_t type[MaxAtomsInCTab + 1][MaxAtomsInCTab + 1];
   std::memset(type, 0, sizeof type);
-  bool fromLower[MaxAtomsInCTab + 1][MaxAtomsInCTab + 1];
-  std::memset(fromLower, 0, sizeof fromLower);
   for (int i = 1; i <= n; ++i)
     for (int k = 1; k <= MaxConnPerAtom; ++k) {
       const int p = Tab.GetConnTo(i, k);
       if (p < 1 || p > n || p == i) continue;
-      const int lo = i < p ? i : p, hi = i < p ? p : i;
-      if (i == lo) {
-        if (fromLower[lo][hi]) continue;  // a partner named twice: the first slot holds
-        fromLower[lo][hi] = true;
-        type[lo][hi] = Tab.GetTypConn(i, k);
-      } else if (!fromLower[lo][hi] && type[lo][hi] == 0) {
-        type[lo][hi] = Tab.GetTypConn(i, k);
-      }
-      if (type[lo][hi] < btSingle || type[lo][hi] > btAromatic) {
-        Why = "bond " + std::to_string(lo) + "-" + std::to_string(hi) + " has type " +
-              std::to_string(type[lo][hi]) + ", outside 1 to 4";
+      const int t = Tab.GetTypConn(i, k);
+      if (t < btSingle || t > btAromatic) {
+        Why = BondText(i, p) + " has type " + std::to_string(t) + ", outside 1 to 4";
         return false;
       }
+      if (type[i][p] != 0) {
+        Why = AtomText(i) + " lists atom " + std::to_string(p) + " twice";
+        return false;
+      }
+      type[i][p] = static_cast<std::uint8_t>(t);
+    }
+  for (int i = 1; i <= n; ++i)
+    for (int j = i + 1; j <= n; ++j) {
+      if (type[i][j] == type[j][i]) continue;
+      if (type[i][j] == 0 || type[j][i] == 0)
+        Why = BondText(i, j) + " is listed at atom " + std::to_string(type[i][j] ? i : j) + " only";
+      else
+        Why = BondText(i, j) + " has type " + std::to_string(type[i][j]) + " at atom " +
+              std::to_string(i) + " and " + std::to_string(type[j][i]) + " at atom " +
+              std::to_string(j);
+      return false;
     }
 
   int hydrogens[MaxAtomsInCTab + 1];
@@ -132,15 +144,10 @@ bool FillInput(const TCTab& Tab, TInChIInput& In, std::string& Why) {
         a.isotopic_mass = static_cast<AT_NUM>(mass);  // the mass itself, not a shift
       }
     }
-    int degree = 0;
-    for (int j = 1; j <= n; ++j) {
-      const std::uint8_t t = i < j ? type[i][j] : type[j][i];
+    // Each bond once, at its lower-numbered atom; ten at most per atom.
+    for (int j = i + 1; j <= n; ++j) {
+      const int t = type[i][j];
       if (t == 0) continue;
-      if (++degree > MAXVAL) {
-        Why = AtomText(i) + " has more than " + std::to_string(MAXVAL) + " bonds";
-        return false;
-      }
-      if (j < i) continue;  // listed at the lower atom only
       a.neighbor[a.num_bonds] = static_cast<AT_NUM>(j - 1);
       a.bond_type[a.num_bonds] =
           static_cast<S_CHAR>(t == btAromatic ? static_cast<int>(INCHI_BOND_TYPE_ALTERN) : t);
