@@ -4,12 +4,20 @@
 // Each operation takes four bytes: opcode, two atom numbers and a type.
 // Atom numbers are taken as signed bytes scaled into -128..254 so that
 // negative, zero, in-range and far out-of-range indices all occur.
+//
+// With the InChI component, the table each input ends with is identified
+// too (once per input, not per step, so that the library's time does not
+// swamp the edits): complete or not, any shape the edits leave must give a
+// key or an empty text with a reason, never a fault.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "Ixo_cstruct.h"
 #include "fuzz_checks.h"
+#ifdef IXOCHEM_HAVE_INCHI
+#include "Ixo_inchi.h"
+#endif
 
 namespace {
 
@@ -80,5 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!msg.empty()) fuzz_formats::Fail(msg);
     }
   }
+#ifdef IXOCHEM_HAVE_INCHI
+  ixo::TInChIReport report;
+  const std::string key = ixo::InChIKey(tab, &report);
+  if (key.empty() == report.Ok()) fuzz_formats::Fail("InChIKey and its report disagree");
+  if (!key.empty() && key.size() != 27)
+    fuzz_formats::Fail("InChIKey of " + std::to_string(key.size()) + " characters");
+  if (key.empty() && report.Message.empty())
+    fuzz_formats::Fail("InChIKey refused without a reason");
+#endif
   return 0;
 }

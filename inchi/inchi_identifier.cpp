@@ -1,0 +1,214 @@
+// The table handed to the InChI library: one fixed input record per atom,
+// each bond listed once, at its lower-numbered atom.
+#include <inchi_api.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "Ixo_cdata.h"
+#include "Ixo_inchi.h"
+
+namespace ixo {
+namespace {
+
+// The library's options: standard InChI (GetStdINCHI makes nothing else)
+// without stereo perception, and no auxiliary information, which nobody
+// reads. Writable because the library takes a char*.
+constexpr char kOptions[] = "-SNon -AuxNone";
+
+// InChIKey is 27 characters; the library wants room for at least 28.
+constexpr int kKeyBuffer = 32;
+
+// The library turns away a call while another runs (see the header), so
+// the calls take turns.
+std::mutex& LibraryLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+// One input per call, on the stack: 63 atoms of about 140 bytes.
+struct TInChIInput {
+  std::array<inchi_Atom, MaxAtomsInCTab> Atoms{};
+  int N = 0;
+};
+
+constexpr int kHydrogen = 1, kCarbon = 6, kNitrogen = 7;
+
+std::string AtomText(int AtIx) { return "atom " + std::to_string(AtIx); }
+std::string BondText(int At1, int At2) {
+  return "bond " + std::to_string(At1 < At2 ? At1 : At2) + "-" +
+         std::to_string(At1 < At2 ? At2 : At1);
+}
+
+// The implicit hydrogens of atoms 1..NAtoms as the table counts them
+// (NrHAtoms less the hydrogen atoms bonded), so that the identifiers
+// describe the molecule of the table's formula and weight; the library is
+// not left to add its own. Two counts are per table rather than per atom and
+// are put right here: a nitrogen whose bonds to a terminal isocyanide carbon
+// fill its valence counts -1, which takes back the hydrogen the valence of
+// that carbon gives it, so the carbon gets none and the nitrogen none; and a
+// count below 0, which a negative charge can give, is 0.
+void ImplicitHydrogens(const TCTab& Tab, int* H) {
+  const int n = Tab.NAtoms();
+  for (int i = 1; i <= n; ++i) {
+    int explicitH = 0;
+    const int nb = Tab.GetNBonds(i);
+    for (int k = 1; k <= nb; ++k) {
+      const int p = Tab.GetConnTo(i, k);
+      if (p >= 1 && p <= n && Tab.GetAtNum(p) == kHydrogen) ++explicitH;
+    }
+    H[i] = Tab.GetAtNum(i) == kHydrogen ? 0 : Tab.NrHAtoms(i) - explicitH;
+  }
+  for (int i = 1; i <= n; ++i) {
+    if (Tab.GetAtNum(i) != kNitrogen || Tab.NrHAtoms(i) != -1) continue;
+    const int nb = Tab.GetNBonds(i);
+    for (int k = 1; k <= nb; ++k) {
+      const int c = Tab.GetConnTo(i, k);
+      if (c >= 1 && c <= n && Tab.GetTypConn(i, k) == btTriple && Tab.GetAtNum(c) == kCarbon &&
+          Tab.GetNBonds(c) == 1) {
+        --H[c];
+        break;
+      }
+    }
+  }
+  for (int i = 1; i <= n; ++i)
+    if (H[i] < 0) H[i] = 0;
+}
+
+// Fills In from Tab; false with the reason when the library must not see
+// the table. Bonds are read as every operation reads them: a partner outside
+// 1..NAtoms or the atom itself is no bond. Everything else must be a
+// complete table (see Ixo_cstruct.h): a bond listed on one side only, or
+// with two types, or a partner listed twice, is a table still being built,
+// whose hydrogen counts read each side on its own; an identifier of it
+// would name some other molecule.
+bool FillInput(const TCTab& Tab, TInChIInput& In, std::string& Why) {
+  const int n = Tab.NAtoms();
+  In.N = n;
+  // The type atom i lists for partner j, 0 for none.
+  std::uint8_t type[MaxAtomsInCTab + 1][MaxAtomsInCTab + 1];
+  std::memset(type, 0, sizeof type);
+  for (int i = 1; i <= n; ++i)
+    for (int k = 1; k <= MaxConnPerAtom; ++k) {
+      const int p = Tab.GetConnTo(i, k);
+      if (p < 1 || p > n || p == i) continue;
+      const int t = Tab.GetTypConn(i, k);
+      if (t < btSingle || t > btAromatic) {
+        Why = BondText(i, p) + " has type " + std::to_string(t) + ", outside 1 to 4";
+        return false;
+      }
+      if (type[i][p] != 0) {
+        Why = AtomText(i) + " lists atom " + std::to_string(p) + " twice";
+        return false;
+      }
+      type[i][p] = static_cast<std::uint8_t>(t);
+    }
+  for (int i = 1; i <= n; ++i)
+    for (int j = i + 1; j <= n; ++j) {
+      if (type[i][j] == type[j][i]) continue;
+      if (type[i][j] == 0 || type[j][i] == 0)
+        Why = BondText(i, j) + " is listed at atom " + std::to_string(type[i][j] ? i : j) + " only";
+      else
+        Why = BondText(i, j) + " has type " + std::to_string(type[i][j]) + " at atom " +
+              std::to_string(i) + " and " + std::to_string(type[j][i]) + " at atom " +
+              std::to_string(j);
+      return false;
+    }
+
+  int hydrogens[MaxAtomsInCTab + 1];
+  ImplicitHydrogens(Tab, hydrogens);
+  for (int i = 1; i <= n; ++i) {
+    inchi_Atom& a = In.Atoms[i - 1];
+    a = inchi_Atom{};
+    const int z = Tab.GetAtNum(i);
+    // An atom without an element (0, or a number beyond the element table
+    // that a raw record may hold) reaches the library as "*", which it
+    // refuses by name.
+    const std::string symbol = z >= 1 && z <= MaxAtomicNumber ? CElemSymb(z) : std::string("*");
+    std::strncpy(a.elname, symbol.c_str(), ATOM_EL_LEN - 1);
+    a.charge = Tab.GetCharge(i);
+    a.num_iso_H[0] = static_cast<S_CHAR>(hydrogens[i]);
+    const int mass = Tab.GetAtWeight(i);
+    if (z >= 1 && z <= MaxAtomicNumber && mass != 0) {
+      // Nominal masses above 255 are held cut to a byte, as the readers
+      // store them.
+      const int nominal = static_cast<std::uint8_t>(IntAtWeight(z));
+      if (mass != nominal) {
+        if (std::abs(mass - nominal) > ISOTOPIC_SHIFT_MAX) {
+          Why = AtomText(i) + ": mass number " + std::to_string(mass) + " is more than " +
+                std::to_string(ISOTOPIC_SHIFT_MAX) + " away from " + std::to_string(nominal);
+          return false;
+        }
+        a.isotopic_mass = static_cast<AT_NUM>(mass);  // the mass itself, not a shift
+      }
+    }
+    // Each bond once, at its lower-numbered atom; ten at most per atom.
+    for (int j = i + 1; j <= n; ++j) {
+      const int t = type[i][j];
+      if (t == 0) continue;
+      a.neighbor[a.num_bonds] = static_cast<AT_NUM>(j - 1);
+      a.bond_type[a.num_bonds] =
+          static_cast<S_CHAR>(t == btAromatic ? static_cast<int>(INCHI_BOND_TYPE_ALTERN) : t);
+      ++a.num_bonds;
+    }
+  }
+  return true;
+}
+
+std::string Text(const char* s) { return s ? std::string(s) : std::string(); }
+
+// The InChI of Tab, and with Key its key too (into Key).
+std::string Identify(const TCTab& Tab, TInChIReport* Report, std::string* Key) {
+  TInChIReport local;
+  TInChIReport& r = Report ? *Report : local;
+  r = TInChIReport();
+  TInChIInput in;
+  std::string why;
+  if (!FillInput(Tab, in, why)) {
+    r.ReturnCode = irError;
+    r.Message = why;
+    return std::string();
+  }
+  char options[sizeof kOptions];
+  std::memcpy(options, kOptions, sizeof kOptions);
+  inchi_Input input{};
+  input.atom = in.Atoms.data();
+  input.num_atoms = static_cast<AT_NUM>(in.N);
+  input.szOptions = options;
+  inchi_Output output{};
+  std::string inchi;
+  {
+    std::lock_guard<std::mutex> guard(LibraryLock());
+    r.ReturnCode = GetStdINCHI(&input, &output);
+    r.Message = Text(output.szMessage);
+    r.Log = Text(output.szLog);
+    if (r.ReturnCode == inchi_Ret_OKAY || r.ReturnCode == inchi_Ret_WARNING) {
+      inchi = Text(output.szInChI);
+      // Success without an identifier would be a fault of the library;
+      // it is not passed on as success.
+      if (inchi.empty()) r.ReturnCode = irUnknown;
+    }
+    FreeStdINCHI(&output);
+    if (Key && !inchi.empty()) {
+      char key[kKeyBuffer] = {};
+      r.KeyReturnCode = GetStdINCHIKeyFromStdINCHI(inchi.c_str(), key);
+      if (r.KeyReturnCode == INCHIKEY_OK) *Key = key;
+    }
+  }
+  if (r.ReturnCode != inchi_Ret_OKAY && r.ReturnCode != inchi_Ret_WARNING) inchi.clear();
+  return inchi;
+}
+
+}  // namespace
+
+std::string InChI(const TCTab& Tab, TInChIReport* Report) { return Identify(Tab, Report, nullptr); }
+
+std::string InChIKey(const TCTab& Tab, TInChIReport* Report) {
+  std::string key;
+  Identify(Tab, Report, &key);
+  return key;
+}
+
+}  // namespace ixo
