@@ -482,6 +482,7 @@ struct TOracleRow {
   bool Refused = false;
   int Heavy = 0, Hydrogens = 0;
   std::string Formula;
+  std::string Aromatic;  // RDKit's own SMILES, lower-case aromatic atoms
 };
 
 std::vector<TOracleRow> OracleRows() {
@@ -503,46 +504,56 @@ std::vector<TOracleRow> OracleRows() {
       std::getline(f, field, '\t');
       r.Hydrogens = std::stoi(field);
       std::getline(f, r.Formula, '\t');
+      std::getline(f, r.Aromatic, '\t');
     }
     rows.push_back(r);
   }
   return rows;
 }
 
+// Every record read three ways: the corpus's own (Kekule) SMILES, RDKit's
+// aromatic SMILES kekulized by the reader, and the same kept aromatic.
 TEST(SMILESCorpus, HydrogenCountsAgreeWithRDKit) {
-  // Records where the two differ, and why. Each is a limit of the table's
-  // valence rule (NrHAtoms), not of the reader.
-  const std::map<int, const char*> explained = {};
+  // Records where the reader and RDKit differ, and why: none so far. A
+  // difference the table cannot help (see HydrogensTheRuleCannotGive) is
+  // listed here with its reason.
+  const std::map<std::pair<int, int>, const char*> explained = {};
   const std::vector<TOracleRow> rows = OracleRows();
   ASSERT_EQ(rows.size(), 4681u);
-  int agree = 0, refusedByBoth = 0;
-  std::vector<int> differing;
+  int agree[3] = {}, refusedByBoth = 0;
+  std::vector<std::pair<int, int>> differing;
   for (const TOracleRow& row : rows) {
-    TCTab t;
-    TSMILESReport r;
-    const bool ok = t.ReadFromSMILES(row.Smiles, r);
-    if (!ok && row.Refused) {
-      ++refusedByBoth;
+    if (row.Refused) {
+      TCTab t;
+      if (!t.ReadFromSMILES(row.Smiles)) ++refusedByBoth;
       continue;
     }
-    const bool same =
-        ok && !row.Refused && HeavyAtoms(t) == row.Heavy && TotalHydrogens(t) == row.Hydrogens;
-    if (same) {
-      ++agree;
-      continue;
+    for (int way = 0; way < 3; ++way) {
+      const std::string& text = way == 0 ? row.Smiles : row.Aromatic;
+      TSMILESOptions options;
+      options.KeepAromatic = way == 2;
+      TCTab t;
+      TSMILESReport r;
+      const bool ok = t.ReadFromSMILES(text, r, options);
+      if (ok && HeavyAtoms(t) == row.Heavy && TotalHydrogens(t) == row.Hydrogens) {
+        ++agree[way];
+        continue;
+      }
+      differing.emplace_back(row.Record, way);
+      if (explained.count({row.Record, way}) == 0)
+        ADD_FAILURE() << "record " << row.Record << " way " << way << " " << text << ": "
+                      << (ok ? "" : SMILESFailureText(r)) << " heavy " << HeavyAtoms(t) << "/"
+                      << row.Heavy << " H " << TotalHydrogens(t) << "/" << row.Hydrogens << " "
+                      << row.Formula;
     }
-    differing.push_back(row.Record);
-    if (explained.count(row.Record) == 0)
-      ADD_FAILURE() << "record " << row.Record << " " << row.Smiles << ": "
-                    << (ok ? "" : SMILESFailureText(r)) << " heavy " << HeavyAtoms(t) << "/"
-                    << row.Heavy << " H " << TotalHydrogens(t) << "/" << row.Hydrogens << " "
-                    << row.Formula;
   }
   for (const auto& e : explained)
     EXPECT_NE(std::find(differing.begin(), differing.end(), e.first), differing.end())
-        << "record " << e.first << " agrees now: " << e.second;
-  std::printf("SMILES agreement with RDKit: %d of %zu records, %d refused by both\n", agree,
-              rows.size(), refusedByBoth);
+        << "record " << e.first.first << " agrees now: " << e.second;
+  std::printf(
+      "SMILES agreement with RDKit over %zu records: %d as written, %d aromatic kekulized, %d "
+      "aromatic kept; %d refused by both\n",
+      rows.size(), agree[0], agree[1], agree[2], refusedByBoth);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@ Usage: rdkit_hcounts.py CORPUS.sdf OUT.tsv
 
 One line per record, in file order: the record's number (1-based), the
 SMILES data item as read, then either the heavy-atom count, the total
-hydrogen count (implicit and explicit, after AddHs) and the molecular
-formula, or "ERROR" when RDKit refuses the SMILES (or the record has none).
+hydrogen count (implicit and explicit, after AddHs), the molecular formula
+and RDKit's own SMILES of the molecule (aromatic, lower-case, so that a
+reader must kekulize it to get the same counts), or "ERROR" when RDKit
+refuses the SMILES (or the record has none).
 """
 import sys
 
@@ -39,7 +41,8 @@ def main():
             h = sum(1 for a in withh.GetAtoms() if a.GetAtomicNum() == 1)
             heavy = sum(1 for a in withh.GetAtoms() if a.GetAtomicNum() != 1)
             formula = rdMolDescriptors.CalcMolFormula(mol)
-            out.write(f"{n}\t{smi}\t{heavy}\t{h}\t{formula}\n")
+            aromatic = Chem.MolToSmiles(mol, isomericSmiles=False)
+            out.write(f"{n}\t{smi}\t{heavy}\t{h}\t{formula}\t{aromatic}\n")
 
 
 if __name__ == "__main__":
