@@ -248,7 +248,7 @@ std::string ClearTextFailureText(const TClearTextReport& Report);
 // Why a SMILES text was refused (TSMILESReport::Failure).
 enum TSMILESFailure : std::uint8_t {
   smNone,
-  smEmpty,                 // no atom at all
+  smEmpty,                 // no atom at all (blank text included)
   smSyntax,                // a character that cannot stand where it stands
   smUnknownElement,        // a symbol that names no element (or none allowed there)
   smUnclosedRing,          // a ring-closure digit never closed
@@ -257,17 +257,28 @@ enum TSMILESFailure : std::uint8_t {
   smTooManyAtoms,          // more than 63 atoms (explicit hydrogens included)
   smTooManyBonds,          // an atom with more than 10 bonds
   smNotKekulizable,        // aromatic atoms with no single/double assignment
+  smBadRingBond,           // a ring closure with two different bond symbols, onto
+                           // its own atom, or doubling a bond
+  smOutOfRange,            // an isotope above 255, a charge beyond -15..+15
+  smQuadrupleBond,         // "$": the table holds no quadruple bond
 };
 
 // What a SMILES read found: the failure and the 1-based character position
 // it was found at (0 when it concerns the whole text), and the stereo marks
-// ("@", "@@", "/" and "\") that were read and, the table holding no stereo,
-// not kept.
+// ("@", "@@" and the other chirality classes each count once, and every "/"
+// and "\") that were read and, the table holding no stereo, not kept.
 struct TSMILESReport {
   TSMILESFailure Failure = smNone;
   std::int32_t Position = 0;
-  std::string Text;  // the offending text, where there is one
+  // The offending text, where there is one: the character, the element
+  // symbol, the ring number as written, the number out of range.
+  std::string Text;
   std::int32_t StereoMarks = 0;
+  // Atoms of an accepted text whose hydrogen count the table cannot express:
+  // the table derives hydrogens from valences (NrHAtoms), which gives a
+  // radical such as [CH3] or [CH2]C, or a carbocation such as [CH3+], the
+  // hydrogens of the valence rule instead. The read still succeeds.
+  std::int32_t HydrogensNotKept = 0;
 };
 
 // The reason of a refused SMILES as the front ends print it, with its
@@ -276,7 +287,9 @@ std::string SMILESFailureText(const TSMILESReport& Report);
 
 // How ReadFromSMILES builds the table.
 struct TSMILESOptions {
-  // Keep aromatic (lower-case) input as bond type 4 instead of kekulizing it.
+  // Keep aromatic bonds (between two lower-case atoms, or written ":") as
+  // bond type 4 instead of kekulizing them. The text must have a Kekule
+  // structure either way: hydrogen counts are taken from it.
   bool KeepAromatic = false;
 };
 
@@ -755,16 +768,60 @@ class TCTab : public TComponent {
   // ---------------------------------------------------------------------
 
   // Reads one SMILES (OpenSMILES; the text is the SMILES alone, without a
-  // name). True replaces the molecule; false leaves the table as a failed
-  // MDL read leaves it and says why in Report.
+  // name; blanks and line ends around it are ignored). Accepted: the organic
+  // subset with its implicit hydrogens (B C N O P S F Cl Br I, aromatic b c n
+  // o p s, "*" as atomic number 0); bracket atoms with mass number (into
+  // AtWeight, as "M  ISO" stores it; without one the element's nominal mass,
+  // as the MDL readers store it), element (also aromatic se, as, te),
+  // chirality (counted, not kept), hydrogen count, charge (+, ++, +2, -3 ...)
+  // and atom class (read, not kept); bonds - = # : / \ ; branches; ring
+  // closures 1..9, %nn and %(nnn), with a bond symbol on either end (two
+  // different ones refuse the text); "." between fragments.
+  //
+  // True replaces the molecule: the atoms in the order of the text, then
+  // the hydrogen atoms the table needs to mean what the text says (below);
+  // StrucName empty, coordinate unit unknown, CAS number 0; OnChange fires
+  // once, with the new molecule in place. Aromatic bonds become single and
+  // double (a Kekule structure found by matching, see Kekulize) unless
+  // Options.KeepAromatic.
+  //
+  // Hydrogens: the table derives them from valences (NrHAtoms). Where the
+  // hydrogens written or implied differ from what that rule gives ([nH]
+  // kept aromatic, [BH4-], [CuH2], [SH]... beyond the rule's valence), the
+  // hydrogens are added as hydrogen atoms bonded to their atom, appended
+  // after the atoms of the text. A bracket [H] or [2H] is an atom of its
+  // own. Counts the rule can never give (radicals, carbocations) are left to
+  // the rule and counted in Report.HydrogensNotKept. Hydrogen atoms bonded
+  // to no heavy atom ([H][H], [H+]) are atoms of the table, but the formula
+  // does not count them (see CalcMissingH).
+  //
+  // Coordinates: a SMILES has none; until a 2D layout is computed, each
+  // fragment's atoms lie in index order on a regular polygon of side 1, the
+  // fragments side by side along x, fitted into 0..32767 like the MDL
+  // readers' coordinates.
+  //
+  // False, with the table and its notification left alone (a failed read
+  // never leaves a half-built table), and Report says why and where. Any
+  // bytes are safe to pass.
   bool ReadFromSMILES(std::string_view Text);
   bool ReadFromSMILES(std::string_view Text, TSMILESReport& Report,
                       const TSMILESOptions& Options = TSMILESOptions());
   // Marks the bonds of aromatic rings as type 4; returns how many bonds it
   // set. The hydrogen counts, the formula and the weight stay as they were.
   std::int32_t Aromatize();
-  // Turns type 4 bonds into single and double bonds. False, with the table
-  // unchanged, when no such assignment exists.
+  // Turns type 4 bonds into single and double bonds: every aromatic atom
+  // that needs a double bond gets exactly one, found by a maximum matching
+  // over the aromatic bonds, so fused and heteroaromatic systems of any size
+  // the table holds come out right. Which atoms need one is read from the
+  // element, the charge and the bonds drawn (hydrogen atoms included): a
+  // carbon of two or three bonds does, an oxygen or sulfur of two, a
+  // nitrogen of three, an atom with a double bond of its own do not; a
+  // neutral nitrogen of two bonds may go either way (pyridine-like with a
+  // double bond, pyrrole-like with the hydrogen NrHAtoms then gives it), and
+  // takes one wherever the rest allows. Coordinates, names and the
+  // other bonds stay. True and OnChange fired once when bonds were changed
+  // (true without notification when there were no aromatic bonds); false,
+  // with the table unchanged, when no such assignment exists.
   bool Kekulize();
   // The canonical SMILES: the same text for the same molecule whatever the
   // order of its atoms; aromatic (lower-case) unless Kekule.
