@@ -56,18 +56,19 @@ class TRanker {
   void Run() {
     const int n = FG.N;
     if (n == 0) return;
-    for (int a = 0; a < n; ++a) FOrder[a] = static_cast<std::uint8_t>(a);
-    const TCanonGraph& g = FG;
-    std::sort(FOrder, FOrder + n,
-              [&g](std::uint8_t a, std::uint8_t b) { return g.Key[a] < g.Key[b]; });
-    FClasses = 1;
-    FRank[FOrder[0]] = 0;
-    for (int i = 1; i < n; ++i) {
-      const bool same = g.Key[FOrder[i]] == g.Key[FOrder[i - 1]];
-      FRank[FOrder[i]] = same ? FRank[FOrder[i - 1]] : static_cast<std::uint8_t>(i);
-      FClasses += same ? 0 : 1;
-    }
+    for (int a = 0; a < n; ++a) FExtra[a] = 0;
+    Partition();
     Refine();
+    // Classes that refinement leaves tied are mostly atoms a symmetry maps
+    // onto each other, but not always: the atoms of a three- and of a
+    // six-membered ring look alike to it. Sizes of fragments and of the
+    // smallest rings tell those apart; they cost a search from every atom,
+    // so only molecules with ties pay for them.
+    if (FClasses < n) {
+      RingAndFragmentSizes();
+      Partition();
+      Refine();
+    }
     // Split the first tied class: its first atom keeps the class's rank, the
     // others move one place up; then refine again.
     while (FClasses < n) {
@@ -82,6 +83,57 @@ class TRanker {
   }
 
  private:
+  bool KeyLess(int a, int b) const {
+    if (FG.Key[a] != FG.Key[b]) return FG.Key[a] < FG.Key[b];
+    return FExtra[a] < FExtra[b];
+  }
+
+  // The classes of equal invariants, ranked by the invariants.
+  void Partition() {
+    const int n = FG.N;
+    for (int a = 0; a < n; ++a) FOrder[a] = static_cast<std::uint8_t>(a);
+    std::sort(FOrder, FOrder + n, [this](std::uint8_t a, std::uint8_t b) { return KeyLess(a, b); });
+    FClasses = 1;
+    FRank[FOrder[0]] = 0;
+    for (int i = 1; i < n; ++i) {
+      const bool same = !KeyLess(FOrder[i - 1], FOrder[i]);
+      FRank[FOrder[i]] = same ? FRank[FOrder[i - 1]] : static_cast<std::uint8_t>(i);
+      FClasses += same ? 0 : 1;
+    }
+  }
+
+  // FExtra: the atom count of each atom's fragment (high byte) and the size
+  // of the smallest ring through it (low byte, 0 for none). A breadth-first
+  // search from atom s labels every atom with the neighbour of s it was
+  // reached through; the shortest path over a bond that joins two labels
+  // is the smallest ring through s.
+  void RingAndFragmentSizes() {
+    const int n = FG.N;
+    for (int s = 0; s < n; ++s) {
+      std::uint8_t dist[kMaxAtoms], via[kMaxAtoms], queue[kMaxAtoms];
+      for (int a = 0; a < n; ++a) dist[a] = 255;
+      int head = 0, tail = 0, ring = 0;
+      dist[s] = 0;
+      via[s] = 255;
+      queue[tail++] = static_cast<std::uint8_t>(s);
+      while (head < tail) {
+        const int a = queue[head++];
+        for (int k = 0; k < FG.Deg[a]; ++k) {
+          const int b = FG.Nbr[a][k];
+          if (dist[b] == 255) {
+            dist[b] = static_cast<std::uint8_t>(dist[a] + 1);
+            via[b] = a == s ? static_cast<std::uint8_t>(b) : via[a];
+            queue[tail++] = static_cast<std::uint8_t>(b);
+          } else if (a != s && b != s && via[a] != via[b]) {
+            const int len = dist[a] + dist[b] + 1;
+            if (ring == 0 || len < ring) ring = len;
+          }
+        }
+      }
+      FExtra[s] = static_cast<std::uint16_t>(tail << 8 | ring);
+    }
+  }
+
   // Each atom's neighbours as rank * 8 + bond type, sorted.
   void MakeCodes() {
     for (int a = 0; a < FG.N; ++a) {
@@ -147,6 +199,7 @@ class TRanker {
   std::uint8_t* FRank;
   std::uint8_t FOrder[kMaxAtoms];
   std::uint16_t FCode[kMaxAtoms][kMaxConn];
+  std::uint16_t FExtra[kMaxAtoms];
   int FClasses = 0;
 };
 
