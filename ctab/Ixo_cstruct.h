@@ -826,6 +826,14 @@ class TCTab : public TComponent {
   // The canonical SMILES: the same text for the same molecule whatever the
   // order of its atoms; aromatic (lower-case) unless Kekule.
   std::string CanonicalSMILES(bool Kekule = false) const;
+  // A canonical numbering of the table as it stands, every atom (hydrogen
+  // atoms too) and every bond type counted: Order.AtList[k] is the atom that
+  // comes k-th. Two tables that differ only in the order of their atoms (and
+  // of their bond lists) give orders under which they are equal atom for
+  // atom, so renumbering both by their orders compares them up to
+  // numbering. Elements, mass numbers, charges and bond types enter; flags,
+  // attributes and coordinates do not.
+  void CanonicalOrder(AtListType& Order) const;
 
   // ---------------------------------------------------------------------
   // Comparison
