@@ -1,7 +1,8 @@
 // The SMILES reader: reads the bytes as a SMILES, plain and with aromatic
 // bonds kept, and checks the table after each read. A refused text must
-// leave the table as it was; an accepted one must be sound, fitted, and,
-// kept aromatic, kekulize to a table of the same atoms.
+// leave the table as it was; an accepted one must be sound and fitted, and
+// Kekulize on it either gives a table without aromatic bonds or leaves it
+// unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -29,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int k = 1; k <= ixo::MaxConnPerAtom; ++k)
       if (tab.GetTypConn(i, k) == ixo::btAromatic) fuzz_formats::Fail("aromatic bond left");
 
+  const std::int32_t notKept = report.HydrogensNotKept;
   ixo::TCTab kept;
   ixo::TSMILESOptions keep;
   keep.KeepAromatic = true;
@@ -38,9 +40,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_formats::Fail("refused when kept aromatic");
   }
   fuzz_formats::Check(kept, true);
-  if (kept.CalcMissingH() != tab.CalcMissingH())
+  // Counts the table cannot express come from its rule, which reads an
+  // aromatic bond otherwise than a single or double one.
+  const bool exact = notKept == 0 && report.HydrogensNotKept == 0;
+  if (exact && kept.CalcMissingH() != tab.CalcMissingH())
     fuzz_formats::Fail("kept aromatic: other hydrogens");
-  if (!kept.Kekulize()) fuzz_formats::Fail("kept aromatic table does not kekulize");
+  // Kekulize judges atoms by what a table shows; an aromatic bond on an atom
+  // whose hydrogens fill it ("[CH3]:[OH]") may leave it without a form. Then
+  // the table must stay as it was.
+  ixo::TCTab before;
+  before.CopyFrom(kept);
+  if (!kept.Kekulize()) {
+    if (kept.CompareWith(before) != 0) fuzz_formats::Fail("failed Kekulize changed the table");
+    return 0;
+  }
   fuzz_formats::Check(kept, true);
+  for (int i = 1; i <= kept.NAtoms(); ++i)
+    for (int k = 1; k <= ixo::MaxConnPerAtom; ++k)
+      if (kept.GetTypConn(i, k) == ixo::btAromatic)
+        fuzz_formats::Fail("Kekulize left an aromatic bond");
   return 0;
 }
