@@ -16,48 +16,29 @@ namespace {
 constexpr int kBoron = 5, kCarbon = 6, kNitrogen = 7, kOxygen = 8, kSilicon = 14;
 constexpr int kPhosphorus = 15, kSulfur = 16, kArsenic = 33, kSelenium = 34, kTellurium = 52;
 
-// The valences an atom takes in a Kekulé structure, lowest first, by its
-// element and charge; a charged atom counts like its isoelectronic neighbour
-// (N+ like C, C- like N, O+ like N ...). Empty for every other element.
-struct TValences {
-  std::uint8_t V[3] = {};
-  int Count = 0;
-};
-
-TValences ValencesOf(std::uint8_t AtNum, int Charge) {
+// The valence an aromatic atom has in a Kekulé structure, by its element
+// and charge; a charged atom counts like its isoelectronic neighbour (N+
+// like C, C- like N, O+ like N ...). 0 for every other element.
+int AromaticValence(std::uint8_t AtNum, int Charge) {
+  if (Charge < -1 || Charge > 1) return 0;
   switch (AtNum) {
     case kBoron:
-      if (Charge == 0) return {{3}, 1};
-      if (Charge == -1) return {{4}, 1};
-      break;
+      return Charge == 0 ? 3 : Charge == -1 ? 4 : 0;
     case kCarbon:
     case kSilicon:
-      if (Charge == 0) return {{4}, 1};
-      if (Charge == 1 || Charge == -1) return {{3}, 1};
-      break;
+      return Charge == 0 ? 4 : 3;
     case kNitrogen:
     case kPhosphorus:
     case kArsenic:
-      if (Charge == 0) return {{3, 5}, 2};
-      if (Charge == 1) return {{4}, 1};
-      if (Charge == -1) return {{2}, 1};
-      break;
+      return 3 + Charge;
     case kOxygen:
-      if (Charge == 0) return {{2}, 1};
-      if (Charge == 1) return {{3}, 1};
-      if (Charge == -1) return {{1}, 1};
-      break;
     case kSulfur:
     case kSelenium:
     case kTellurium:
-      if (Charge == 0) return {{2, 4, 6}, 3};
-      if (Charge == 1) return {{3, 5}, 2};
-      if (Charge == -1) return {{1}, 1};
-      break;
+      return 2 + Charge;
     default:
-      break;
+      return 0;
   }
-  return {};
 }
 
 // Vertices of the matching: the aromatic atoms, then stand-in partners for
@@ -175,15 +156,12 @@ class TMatcher {
 }  // namespace
 
 TKekuleNeed AromaticNeed(std::uint8_t AtNum, int Charge, int BondSum, int HCount, bool FromTable) {
-  const TValences v = ValencesOf(AtNum, Charge);
-  if (v.Count == 0) return knNone;
-  if (HCount >= 0) {
-    const int total = BondSum + HCount;
-    for (int k = 0; k < v.Count; ++k)
-      if (v.V[k] >= total) return v.V[k] > total ? knMust : knNone;
-    return knNone;
-  }
-  const int missing = v.V[0] - BondSum;
+  const int valence = AromaticValence(AtNum, Charge);
+  if (valence == 0) return knNone;
+  // Only the first valence counts: an aromatic atom is not hypervalent, and
+  // a table read back from a text must come out the same.
+  const int missing = valence - BondSum - (HCount > 0 ? HCount : 0);
+  if (HCount >= 0) return missing > 0 ? knMust : knNone;
   if (missing < 1) return knNone;
   if (FromTable && missing == 1) {
     const bool hydrideLike = (Charge == 0 && (AtNum == kNitrogen || AtNum == kPhosphorus ||

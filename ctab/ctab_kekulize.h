@@ -24,9 +24,9 @@ constexpr int kUnknownH = -1;
 // The need of an atom of element AtNum and charge Charge whose bonds sum to
 // BondSum, its aromatic bonds counted as 1 and bonds to hydrogen atoms
 // included.
-//  - HCount >= 0 (a SMILES bracket atom): the valence of the element and
-//    charge next at or above BondSum + HCount must be reached exactly; one
-//    missing is knMust.
+//  - HCount >= 0 (a SMILES bracket atom): knMust when the first valence of
+//    the element and charge exceeds BondSum + HCount. Higher valences play
+//    no part: an aromatic atom is not hypervalent.
 //  - HCount == kUnknownH, FromTable false (a SMILES organic-subset atom,
 //    whose hydrogens follow from its bonds): knMust when the element's first
 //    valence exceeds BondSum.

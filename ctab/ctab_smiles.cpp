@@ -280,7 +280,8 @@ bool TSMILESParser::ParseBracket(TSmAtom& A) {
       const bool two = cls == "TB" || cls == "OH";
       if (one || two) {
         I += 2;
-        if (I >= n || !IsDigit(S[I])) return Fail(smSyntax, I, S.substr(I, 1));
+        if (I >= n) return Fail(smSyntax, open, "[");
+        if (!IsDigit(S[I])) return Fail(smSyntax, I, S.substr(I, 1));
         ++I;
         if (two && I < n && IsDigit(S[I])) ++I;
       }

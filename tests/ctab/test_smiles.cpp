@@ -228,6 +228,7 @@ TEST(SMILESHostile, FailureKindAndPosition) {
       {"[C", smSyntax, 1},
       {"[CH3", smSyntax, 1},
       {"[C@TH]", smSyntax, 6},
+      {"[C@SP", smSyntax, 1},  // the text ends: the bracket is at fault
       {"C%1", smSyntax, 3},
       {"C%(12", smSyntax, 2},
       {"C=1CCCCC#1", smBadRingBond, 10},
