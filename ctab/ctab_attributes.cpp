@@ -97,14 +97,20 @@ TBondSums SumBonds(const TAtomSlots& Atoms, int N, const CTElem& At) {
   return r;
 }
 
-// A triple bond to a carbon that has no other bond.
+// An isocyanide nitrogen R-N#C: a triple bond to a carbon that has no other
+// bond and, being uncharged, gets one hydrogen from its valence, which the
+// nitrogen takes back. A nitrogen with no other bond is hydrogen cyanide's
+// (H-C#N keeps its hydrogen), and the charged drawing R-[N+]#[C-] gives its
+// carbon no hydrogen to take back.
 bool BondsToIsocyanideCarbon(const TAtomSlots& Atoms, int N, const CTElem& At) {
   const int n = CountPartners(At);
+  if (n < 2) return false;
   for (int k = 1; k <= n; ++k) {
     const unsigned b = At.ConnTo[k];
     if (!IsAtom(b, N) || At.TypConn[k] != kTriple) continue;
     const CTElem& partner = Atoms[static_cast<int>(b)];
-    if (partner.AtNum == kCarbon && CountPartners(partner) == 1) return true;
+    if (partner.AtNum == kCarbon && partner.Charge == 0 && CountPartners(partner) == 1)
+      return true;
   }
   return false;
 }

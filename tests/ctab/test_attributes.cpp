@@ -98,6 +98,16 @@ TEST(Attributes, HydrogenCounts) {
        {{1, 2, 1}, {2, 3, 3}},
        {3, -1, 1},
        3},
+      // Hydrogen cyanide's nitrogen has no other bond: no isocyanide, the
+      // carbon keeps its hydrogen (CHN, not CN).
+      {"hydrogen cyanide", {{6}, {7}}, {{1, 2, 3}}, {1, 0}, 1},
+      // The charged drawing: the carbon's charge already leaves it without
+      // a hydrogen, so the nitrogen takes none back (C2H3N, not C2H2N).
+      {"methyl isocyanide drawn with charges",
+       {{6}, {7, 1}, {6, -1}},
+       {{1, 2, 1}, {2, 3, 3}},
+       {3, 0, 0},
+       3},
       {"P with a double and two single bonds",
        {{15}, {8}, {6}, {6}},
        {{1, 2, 2}, {1, 3, 1}, {1, 4, 1}},

@@ -174,11 +174,9 @@ TEST(SMILESGrammar, HydrogensTheRuleCannotGive) {
       {"[C-]#[O+]", 0, 0},      // carbon monoxide
       {"[C]#[O+]", 1, 1},       // ... with a carbon the rule gives a hydrogen
       {"[cH+]1cccccc1", 1, 9},  // tropylium, a carbocation
-      // The rule's isocyanide nitrogen takes back the hydrogen it expects
-      // on its terminal carbon, also where there is none (the carbon is
-      // charged, or it is hydrogen cyanide's own carbon).
-      {"[C-]#[N+]C", 1, 2},
-      {"C#N", 1, 0},
+      // Isocyanides and hydrogen cyanide come out as written.
+      {"[C-]#[N+]C", 0, 3},
+      {"C#N", 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Smiles);
