@@ -5,6 +5,7 @@
 // same library calls as ours), are printed by bench/layout_rdkit.py.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -32,16 +33,21 @@ void PerMolecule(benchmark::State& state, std::size_t n) {
                                                      benchmark::Counter::kInvert);
 }
 
-// The whole corpus, once.
+// The whole corpus, once; also the slowest molecule's time (seconds).
 void BM_Generate2DCoords_Corpus(benchmark::State& state) {
   auto tabs = Copies(SIZE_MAX);
   if (tabs.empty()) state.SkipWithError("corpus missing");
+  double slowest = 0.0;
   for (auto _ : state)
     for (auto& t : tabs) {
+      const auto t0 = std::chrono::steady_clock::now();
       t->SetCoordsPresent(false);
       benchmark::DoNotOptimize(ixo::Generate2DCoords(*t));
+      const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      if (s > slowest) slowest = s;
     }
   PerMolecule(state, tabs.size());
+  state.counters["slowest"] = slowest;
 }
 BENCHMARK(BM_Generate2DCoords_Corpus)->Iterations(1)->Unit(benchmark::kSecond);
 

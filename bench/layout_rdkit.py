@@ -48,11 +48,12 @@ def main():
     for name, lay in (("Compute2DCoords", rdDepictor.Compute2DCoords),
                       ("rdCoordGen.AddCoords", rdCoordGen.AddCoords)):
         work = [Chem.Mol(m) for m in mols]
-        t0 = time.perf_counter()
+        t0, c0 = time.perf_counter(), time.process_time()
         for m in work:
             lay(m)
-        dt = time.perf_counter() - t0
-        print(f"RDKit {name}: {len(work)} molecules, {dt:.2f} s, {dt / len(work) * 1e6:.0f} us per molecule")
+        dt, dc = time.perf_counter() - t0, time.process_time() - c0
+        print(f"RDKit {name}: {len(work)} molecules, {dt:.2f} s, {dt / len(work) * 1e6:.0f} us per molecule, "
+              f"CPU {dc / len(work) * 1e6:.0f} us")
 
 
 if __name__ == "__main__":

@@ -22,6 +22,12 @@ constexpr int kN = MaxAtomsInCTab;
 // between fragments use the same unit, so that the fit treats them alike.
 constexpr double kBond = 50.0;
 constexpr double kPi = 3.14159265358979323846;
+// The minimizer's precision: the coarse setting RDKit's binding of
+// CoordgenLibs uses too. Over the corpus it takes a quarter of the time of
+// the standard setting (1.0), for a few more drawings with crossing bonds
+// (38 molecules of 4,681 against 19) and about as many with atoms too close
+// (27 against 24); both stay below RDKit's own depiction.
+constexpr float kPrecision = 0.01f;
 
 // The bond graph of the table as every operation follows it: a partner
 // outside 1..N or the atom itself is no bond, and a bond listed on one side
@@ -128,7 +134,7 @@ bool CoordgenLayout(const TCTab& Tab, const TGraph& G, const int* Frag, int NFra
                     TLayoutFragment& Out, int* Ring, int& NRing, bool& Clean) {
   NRing = 0;
   // The minimizer owns the molecule, its atoms and bonds once initialised.
-  sketcherMinimizer minimizer;
+  sketcherMinimizer minimizer(kPrecision);
   // A bond is a bond here: no zero-order bonds to metals, which would
   // split a fragment into pieces placed only near each other.
   minimizer.setTreatNonterminalBondsToMetalAsZOBs(false);
