@@ -9,6 +9,10 @@
 // too (once per input, not per step, so that the library's time does not
 // swamp the edits): complete or not, any shape the edits leave must give a
 // key or an empty text with a reason, never a fault.
+//
+// With the layout built, the table each input ends with is laid out in 2D as
+// well, up to kLayoutAtoms atoms: CoordgenLibs may take a second on a random
+// graph of 50 atoms, which would starve the search of inputs.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,10 +22,45 @@
 #ifdef IXOCHEM_HAVE_INCHI
 #include "Ixo_inchi.h"
 #endif
+#ifdef IXOCHEM_HAVE_LAYOUT
+#include <cmath>
+
+#include "Ixo_layout.h"
+#endif
+
+#ifdef IXOCHEM_HAVE_LAYOUT
+// CoordgenLibs 3.0.1 loses a small block when it opens a macrocycle; that
+// leak is theirs, every other one still stops the run.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libcoordgen.so\n"; }
+#endif
 
 namespace {
 
 int AtomArg(std::uint8_t b) { return b < 200 ? b % 66 : (b - 200) * 5 - 128; }
+
+#ifdef IXOCHEM_HAVE_LAYOUT
+constexpr int kLayoutAtoms = 24;
+
+// The layout changes coordinates only, and leaves them whole numbers within
+// 0..32767 with z = 0.
+void CheckLayout(ixo::TCTab& Tab) {
+  if (Tab.NAtoms() > kLayoutAtoms) return;
+  ixo::TCTab before;
+  before.CopyFrom(Tab);
+  ixo::TLayoutReport report;
+  if (ixo::Generate2DCoords(Tab, &report) != (Tab.NAtoms() > 0))
+    fuzz_formats::Fail("layout result");
+  if ((Tab.CompareWith(before) & ~0x0E00) != 0) fuzz_formats::Fail("layout changed the table");
+  for (int a = 1; a <= Tab.NAtoms(); ++a) {
+    for (int d = 1; d <= 2; ++d) {
+      const float c = Tab.GetCoords(a, d);
+      if (!(c >= 0.0f && c <= 32767.0f) || c != std::nearbyint(c))
+        fuzz_formats::Fail("layout coordinate");
+    }
+    if (Tab.GetCoords(a, 3) != 0.0f) fuzz_formats::Fail("layout z");
+  }
+}
+#endif
 
 }  // namespace
 
@@ -96,6 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_formats::Fail("InChIKey of " + std::to_string(key.size()) + " characters");
   if (key.empty() && report.Message.empty())
     fuzz_formats::Fail("InChIKey refused without a reason");
+#endif
+#ifdef IXOCHEM_HAVE_LAYOUT
+  CheckLayout(tab);
 #endif
   return 0;
 }

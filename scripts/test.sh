@@ -56,7 +56,7 @@ mkdir -p build-consumer/out
 # development files, and must not link them.
 config=$(find "${prefixes[0]}" -name ixochemConfig.cmake)
 components=$(sed -n 's/^set(_ixochem_components \(.*\))$/\1/p' "$config" | tr ';' ' ')
-drawing_free=(platform elements ctab records inchi)
+drawing_free=(platform elements ctab records inchi layout)
 hide_drawing=(-DCMAKE_DISABLE_FIND_PACKAGE_Freetype=ON -DCMAKE_DISABLE_FIND_PACKAGE_Fontconfig=ON
   -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON --no-warn-unused-cli)
 for component in $components ""; do
