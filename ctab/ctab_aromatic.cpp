@@ -202,7 +202,7 @@ class TPerception {
   bool FCandidateRing[MaxRingsInList];
 
   std::int8_t FExplicitH[MaxAtomsInCTab + 1];  // hydrogen neighbours
-  std::int8_t FValence[MaxAtomsInCTab + 1];    // sum of bond orders
+  std::int16_t FValence[MaxAtomsInCTab + 1];   // sum of bond orders
   std::int8_t FDegree[MaxAtomsInCTab + 1];     // neighbours
   std::int8_t FHydrogens[MaxAtomsInCTab + 1];  // implicit ones, model valences
   bool FHasType4[MaxAtomsInCTab + 1];
@@ -218,6 +218,9 @@ void TPerception::NumberBonds() {
     for (int k = 1; k <= MaxConnPerAtom; ++k) {
       const int b = e.ConnTo[k];
       if (b <= a || b > FN) continue;  // numbered from its lower atom
+      // Repeated partners of a table that is not complete could number more
+      // bonds than a complete table holds; those are left out.
+      if (FNBonds >= kMaxBonds) return;
       // The partner's slot of the same bond (symmetric, invariant 4).
       int kb = 0;
       for (int j = 1; j <= MaxConnPerAtom && kb == 0; ++j)
@@ -252,7 +255,7 @@ void TPerception::AtomData() {
       h += FAtoms[e.ConnTo[k]].AtNum == kHydrogen ? 1 : 0;
     }
     FExplicitH[a] = static_cast<std::int8_t>(h);
-    FValence[a] = static_cast<std::int8_t>(valence);
+    FValence[a] = static_cast<std::int16_t>(valence);
     FDegree[a] = static_cast<std::int8_t>(degree);
     FHydrogens[a] = static_cast<std::int8_t>(ImplicitHydrogens(e.AtNum, e.Charge, valence));
     FHasType4[a] = type4;
@@ -501,6 +504,14 @@ void SetBondType(TAtoms& Atoms, int a, int b, std::uint8_t Type) {
     if (Atoms[b].ConnTo[k] == a) Atoms[b].TypConn[k] = Type;
 }
 
+// True when an atom of 1..N lists partner Slot.
+bool SlotNamed(const TAtoms& Atoms, int N, int Slot) {
+  for (int a = 1; a <= N; ++a)
+    for (const std::uint8_t p : Atoms[a].ConnTo)
+      if (p == Slot) return true;
+  return false;
+}
+
 // Where a hydrogen added to atom a goes: away from the middle of its
 // neighbours by the mean length of its bonds; on the atom itself when the
 // drawing gives no direction.
@@ -573,8 +584,11 @@ std::int32_t TCTab::Aromatize() {
     bool kept = true;
     for (int a = 1; a <= n && kept; ++a) {
       if (find(a) != sys || NrHAtoms(a) == before[a]) continue;
-      // The one hydrogen an aromatic atom can carry, made explicit.
-      if (FNumValidAtoms >= MaxAtomsInCTab || GetNBonds(a) >= MaxConnPerAtom) {
+      // The one hydrogen an aromatic atom can carry, made explicit. A slot
+      // some atom already names (a partner stored ahead of its atom) would
+      // turn that entry into a bond: no room either.
+      if (FNumValidAtoms >= MaxAtomsInCTab || GetNBonds(a) >= MaxConnPerAtom ||
+          SlotNamed(FAtomEntries, FNumValidAtoms, FNumValidAtoms + 1)) {
         kept = false;
         break;
       }
@@ -587,6 +601,9 @@ std::int32_t TCTab::Aromatize() {
       MakeConnection(a, hi, btSingle);
       kept = NrHAtoms(a) == before[a];
     }
+    // Every atom's count, also beyond the system: a table whose lists are
+    // not complete may tie others to it.
+    for (int a = 1; a <= n && kept; ++a) kept = NrHAtoms(a) == before[a];
     if (!kept) {
       FAtomEntries = saved;
       FNumValidAtoms = savedCount;
