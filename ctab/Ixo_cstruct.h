@@ -806,8 +806,22 @@ class TCTab : public TComponent {
   bool ReadFromSMILES(std::string_view Text);
   bool ReadFromSMILES(std::string_view Text, TSMILESReport& Report,
                       const TSMILESOptions& Options = TSMILESOptions());
-  // Marks the bonds of aromatic rings as type 4; returns how many bonds it
-  // set. The hydrogen counts, the formula and the weight stay as they were.
+  // Marks the bonds of aromatic rings as type 4 (both sides); returns how
+  // many bonds it set. Rings are judged by Hueckel's 4n + 2 rule, alone and
+  // as fused systems of up to six rings (azulene), with the electrons each
+  // atom gives as RDKit's default model counts them: pyrrole-type NH, furan
+  // O and thiophene S give two, an exocyclic C=O none (2-pyridone is
+  // aromatic, quinones are not), a sulfoxide S or an sp3 atom rules its
+  // ring out (ctab_aromatic.cpp lists every case). The hydrogen counts, the
+  // formula and the weight stay as they were: an atom that would read
+  // differently with aromatic bonds (the NH of pyrrole, indole, imidazole,
+  // 2-pyridone, the CH of cyclopentadienide) gets its hydrogen as an
+  // explicit hydrogen atom, appended. A ring system for which that does not
+  // work (no room for the atom: 63 atoms, ten bonds; or a count no single
+  // hydrogen restores) stays in its Kekule form. Bonds already of type 4
+  // stay. Coordinates of the atoms there, names, marks (AtFlag) and Attrib
+  // stay; an added hydrogen has Attrib 0 (CalcAttributes again for the
+  // topology bits). Fires OnChange once when it set a bond.
   std::int32_t Aromatize();
   // Turns type 4 bonds into single and double bonds: every aromatic atom
   // that needs a double bond gets exactly one, found by a maximum matching
@@ -875,6 +889,13 @@ class TCTab : public TComponent {
   // TraceFileName (see there). An error opening or writing it propagates as
   // EInOutError.
   bool SearchSubStruc(const TCTab& CTabSmall, AtFlagType& MatchedAtoms, bool CompareBonds) const;
+  // The search with bond types on aromatized copies of both tables, so that
+  // an aromatic ring matches whichever Kekule form either table draws. The
+  // hydrogen atoms Aromatize gives the query are taken out again: a
+  // pyrrole-type query nitrogen stays open to substitution, as in the plain
+  // search. Neither table changes; MatchedAtoms as SearchSubStruc leaves it,
+  // for this table's atoms. The copy writes the trace this table names.
+  bool SearchSubStrucAromatic(const TCTab& CTabSmall, AtFlagType& MatchedAtoms) const;
   // The search trace: "substrct.txt" in the current directory by default,
   // opened once per search and appended to, never emptied. An empty name
   // writes no trace at all.

@@ -4,7 +4,8 @@
 // table, gaps) or through the editing operations. Checks that the analysis
 // changes nothing but AtFlag and Attrib, leaves AtFlag 0, gives rings that
 // are closed walks over listed bonds, and keeps the layout of tables built
-// by the editing operations.
+// by the editing operations. Aromatize on a copy keeps every hydrogen
+// count and a complete table complete.
 //
 // Input: byte 0 the atom count (modulo 64), byte 1 the way of building.
 // Raw records take 23 bytes per atom: AtNum, Charge, AtWeight, ten partners
@@ -175,6 +176,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (complete) {
     const std::string msg = fuzz_formats::TableFault(tab, true);
     if (!msg.empty()) Fail(msg);
+  }
+
+  // Aromatize on a copy: the hydrogen counts stay, the atoms before it stay
+  // but for bond types, a complete table stays complete.
+  ixo::TCTab arom;
+  arom.CopyFrom(tab);
+  std::int32_t h[ixo::MaxAtomsInCTab + 1];
+  for (int i = 1; i <= n; ++i) h[i] = arom.NrHAtoms(i);
+  const std::int32_t set = arom.Aromatize();
+  if (set < 0 || (set == 0 && arom.NAtoms() != n) || arom.NAtoms() < n) Fail("Aromatize count");
+  for (int i = 1; i <= n; ++i) {
+    if (arom.NrHAtoms(i) != h[i]) Fail("Aromatize changed a hydrogen count");
+    if (arom.GetAtNum(i) != tab.GetAtNum(i) || arom.GetCharge(i) != tab.GetCharge(i))
+      Fail("Aromatize changed an atom");
+  }
+  if (complete) {
+    const std::string msg = fuzz_formats::TableFault(arom, true);
+    if (!msg.empty()) Fail("Aromatize: " + msg);
   }
   return 0;
 }

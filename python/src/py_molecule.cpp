@@ -207,13 +207,19 @@ void BindMolecule(py::module_& m) {
           "counts.")
       .def(
           "contains",
-          [](const Molecule& mol, const Molecule& query, bool bondOrder) {
+          [](const Molecule& mol, const Molecule& query, bool bondOrder, bool aromatic) {
             py::gil_scoped_release release;
+            if (aromatic) {
+              ixo::AtFlagType matched;
+              return mol.Tab.SearchSubStrucAromatic(query.Tab, matched);
+            }
             return Contains(mol.Tab, query.Tab, bondOrder);
           },
-          py::arg("query"), py::arg("bond_order") = false,
+          py::arg("query"), py::arg("bond_order") = false, py::arg("aromatic") = false,
           "Whether the query occurs in this molecule as a substructure; with bond_order the "
-          "bond types must agree too.")
+          "bond types must agree too. With aromatic, aromatic rings are perceived in copies "
+          "of both first and bond types compared, so a ring matches whichever Kekule form "
+          "either side is drawn in (bond_order is then implied).")
       .def(
           "to_molblock", [](const Molecule& mol) { return ToStr(ScaledMolblock(mol.Tab)); },
           "The molecule as a V2000 molfile, the coordinates at the usual drawing scale, median "

@@ -227,3 +227,32 @@ def test_text_is_latin1():
     assert ixochem.Molecule.from_molblock(m.to_molblock().encode("latin-1")).name == "Caf\xe9"
     with pytest.raises(UnicodeEncodeError):
         ixochem.Molecule.from_molblock("\u20ac" + m.to_molblock())
+
+
+def _ring_molecule(name, symbols, bonds):
+    atoms = [(s, i, i % 2) for i, s in enumerate(symbols)]
+    return ixochem.Molecule.from_molblock(molblock(name, atoms, bonds))
+
+
+def test_contains_aromatic_matches_either_kekule_form():
+    naph = [(5, 7, 1), (7, 8, 2), (8, 9, 1), (9, 10, 2), (10, 6, 1)]
+    ring = [(1, 2, 2), (2, 3, 1), (3, 4, 2), (4, 5, 1), (5, 6, 2), (6, 1, 1)]
+    other = [(a, b, 3 - t) for a, b, t in ring]
+    one = _ring_molecule("naphthalene", ["C"] * 10, ring + naph)
+    two = _ring_molecule("naphthalene", ["C"] * 10, other + naph)
+    benzene = _ring_molecule("benzene", ["C"] * 6, ring)
+    five = [(1, 2, 1), (2, 3, 2), (3, 4, 1), (4, 5, 2), (5, 1, 1)]
+    pyrrole = _ring_molecule("pyrrole", ["N", "C", "C", "C", "C"], five)
+    methylpyrrole = _ring_molecule("N-methylpyrrole", ["N", "C", "C", "C", "C", "C"],
+                                   five + [(1, 6, 1)])
+    diene = _ring_molecule("cyclohexadiene", ["C"] * 6,
+                           [(1, 2, 2), (2, 3, 1), (3, 4, 2), (4, 5, 1), (5, 6, 1), (6, 1, 1)])
+    assert not two.contains(one, bond_order=True)
+    assert two.contains(one, aromatic=True)
+    assert two.contains(benzene, aromatic=True)
+    assert methylpyrrole.contains(pyrrole, aromatic=True)
+    assert not benzene.contains(diene, aromatic=True)
+    assert not diene.contains(benzene, aromatic=True)
+    # The molecules themselves stay as drawn.
+    assert len(pyrrole.atoms) == 5
+    assert {b.order for b in two.bonds} == {1, 2}

@@ -149,6 +149,7 @@ for mol in ixochem.SDReader("x.sdf", "x.sdf", "skip"):
     x: float = mol.atoms[0].x
     n: int = mol.formula().nominal
     found: bool = mol.contains(mol, bond_order=True)
+    ring: bool = mol.contains(mol, aromatic=True)
     png: bytes = mol.to_png(10, 10, mode="atoms")
     props: dict[str, str] = mol.props
 weight: float = ixochem.element("Fe").average_weight
@@ -158,6 +159,7 @@ BAD_USE = """
 import ixochem
 m = ixochem.Molecule.from_molblock("x")
 m.contains("benzene")
+m.contains(m, aromatic="yes")
 s: str = m.weight()
 m.to_png(width="10")
 ixochem.element(1.5)
@@ -176,4 +178,4 @@ def test_mypy_accepts_right_calls_and_refuses_wrong_ones(tmp_path, monkeypatch):
         outputs.append((status, out))
     assert outputs[0] == (0, outputs[0][1]), outputs[0][1]
     errors = [line for line in outputs[1][1].splitlines() if "error:" in line]
-    assert [e.split(":")[1] for e in errors] == ["4", "5", "6", "7"], outputs[1][1]
+    assert [e.split(":")[1] for e in errors] == ["4", "5", "6", "7", "8"], outputs[1][1]

@@ -571,6 +571,56 @@ TEST(Cli, SearchWritesTheLibrarysHitsVerbatim) {
   EXPECT_EQ(self.Out, ReadFile(query) + "$$$$\n");
 }
 
+// --aromatic: a Kekule naphthalene finds the other Kekule form, which the
+// search by bond order misses, and over the corpus the command finds the
+// records the library's aromatic search finds.
+TEST(Cli, SearchAromaticMatchesEitherKekuleForm) {
+  TempDir dir;
+  auto naphthalene = [](bool Other) {
+    std::string m = "naphthalene\n  test\n\n 10 11  0  0  0  0  0  0  0  0999 V2000\n";
+    for (int i = 0; i < 10; ++i)
+      m += "    " + std::to_string(i) + ".0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0\n";
+    const int a = Other ? 1 : 2, b = 3 - a;
+    const int bonds[11][3] = {{1, 2, a}, {2, 3, b}, {3, 4, a}, {4, 5, b},  {5, 6, a}, {6, 1, b},
+                              {5, 7, 1}, {7, 8, 2}, {8, 9, 1}, {9, 10, 2}, {10, 6, 1}};
+    for (const auto& x : bonds) {
+      char line[32];
+      std::snprintf(line, sizeof line, "%3d%3d%3d  0\n", x[0], x[1], x[2]);
+      m += line;
+    }
+    return m + "M  END\n";
+  };
+  const std::string query = dir / "query.mol", target = dir / "target.sdf";
+  std::ofstream(query) << naphthalene(false);
+  std::ofstream(target) << naphthalene(true) << "$$$$\n";
+  EXPECT_EQ(Ixochem({"search", "--count", "--bond-order", query, target, "-q"}).Out, "0\n");
+  const TResult hit = Ixochem({"search", "--count", "--aromatic", query, target, "-q"});
+  EXPECT_EQ(hit.Status, 0) << hit.Err;
+  EXPECT_EQ(hit.Out, "1\n");
+
+  TCTab q;
+  TTextFile qf;
+  qf.OpenRead(query);
+  ASSERT_TRUE(q.ReadFromMDLMolFile(qf));
+  TTextFile f;
+  f.OpenRead(CorpusPath());
+  TProps props;
+  TCTab t;
+  t.SetTraceFileName("");
+  int hits = 0;
+  while (!f.Eof()) {
+    if (!t.ReadFromMDLSDFile(f, props)) continue;
+    t.CalcAttributes();
+    AtFlagType matched;
+    hits += t.SearchSubStrucAromatic(q, matched);
+  }
+  ASSERT_GT(hits, 100);
+  const TResult counted =
+      Ixochem({"search", "--count", "--aromatic", query, CorpusPath(), "--jobs", "2", "-q"});
+  EXPECT_EQ(counted.Out, std::to_string(hits) + "\n") << counted.Err;
+  EXPECT_FALSE(fs::exists("substrct.txt"));
+}
+
 // The picture the library draws of a record with the command's settings.
 std::unique_ptr<TBitmap> LibraryPicture(const std::string& Path, int Record, int W, int H) {
   TChemGraph g;

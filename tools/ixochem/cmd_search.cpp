@@ -12,18 +12,20 @@ struct TSearchOptions {
   std::string Query;
   std::string Output = "-";
   bool BondOrder = false;
+  bool Aromatic = false;
   bool Count = false;
 };
 
 class TSearchWorker : public TWorker<> {
  public:
-  TSearchWorker(const TCTab& Query, bool BondOrder, bool WritesHits)
-      : FQuery(Query), FBondOrder(BondOrder), FWritesHits(WritesHits) {}
+  TSearchWorker(const TCTab& Query, bool BondOrder, bool Aromatic, bool WritesHits)
+      : FQuery(Query), FBondOrder(BondOrder), FAromatic(Aromatic), FWritesHits(WritesHits) {}
   void Process(TItem<>& It) override {
     TCTab& t = Table();
     t.CalcAttributes();
     AtFlagType matched;
-    It.Result.Flag = t.SearchSubStruc(FQuery, matched, FBondOrder);
+    It.Result.Flag = FAromatic ? t.SearchSubStrucAromatic(FQuery, matched)
+                               : t.SearchSubStruc(FQuery, matched, FBondOrder);
   }
   bool EmitsText(const TItem<>& It) const override {
     return !It.Parse.Ok || (It.Result.Flag && FWritesHits);
@@ -32,6 +34,7 @@ class TSearchWorker : public TWorker<> {
  private:
   const TCTab& FQuery;  // read by every worker, changed by none
   bool FBondOrder;
+  bool FAromatic;    // both sides aromatized, bond types compared
   bool FWritesHits;  // the hits are written out, not only counted
 };
 
@@ -73,7 +76,7 @@ int RunSearch(const TSearchOptions& Opt) {
   std::int64_t hits = 0;
   TPass<> pass;
   pass.MakeWorker = [&] {
-    return std::make_unique<TSearchWorker>(query, Opt.BondOrder, !Opt.Count);
+    return std::make_unique<TSearchWorker>(query, Opt.BondOrder, Opt.Aromatic, !Opt.Count);
   };
   pass.Emit = [&](const std::string&, TItem<>& It) {
     if (!It.Result.Flag) return true;
@@ -109,13 +112,18 @@ TSubcommand SetupSearch(CLI::App& Parent) {
   sub->add_flag("--bond-order", opt.BondOrder,
                 "bonds must match in type too (single, double, triple, aromatic); without it "
                 "only atoms and connections count (e.g. --bond-order)");
+  sub->add_flag("--aromatic", opt.Aromatic,
+                "perceive aromatic rings in the query and in every record first, then compare "
+                "bond types, so that a ring matches whichever Kekule form either side draws; "
+                "implies --bond-order (e.g. --aromatic)");
   sub->add_option("-o,--output", opt.Output,
                   "the SD file to write the hits to, default standard output (e.g. -o hits.sdf)");
   sub->add_flag("-c,--count", opt.Count, "write only the number of hits (e.g. --count)");
   sub->footer(
       "Examples:\n"
       "  ixochem search benzene.mol data.sdf -o hits.sdf\n"
-      "  ixochem search --bond-order --count phenol.mol part1.sdf part2.sdf.gz");
+      "  ixochem search --bond-order --count phenol.mol part1.sdf part2.sdf.gz\n"
+      "  ixochem search --aromatic --count naphthalene.mol data.sdf");
   return {sub, [] { return RunSearch(opt); }};
 }
 
