@@ -47,11 +47,13 @@ void OverCorpus(benchmark::State& state, Op op) {
       TCTabAccess::SetCount(scratch, t->NAtoms());
       op(scratch);
     }
+  // Counted before the counters are set, which allocate themselves.
+  const long allocs = gAllocs - allocsBefore;
   const double n = static_cast<double>(tables.size());
   state.counters["molecules"] = n;
   state.counters["per_mol"] = benchmark::Counter(
       n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.counters["allocs"] = static_cast<double>(gAllocs - allocsBefore);
+  state.counters["allocs"] = static_cast<double>(allocs);
 }
 
 void BM_CopyOnly(benchmark::State& state) {
