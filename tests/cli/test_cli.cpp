@@ -235,7 +235,7 @@ TEST(Cli, UsageErrorsSayWhatIsAllowed) {
        "ixochem draw: --mode: unknown value 'fancy'; allowed: skeleton, hetero, atoms or "
        "numbers\n"},
       {{"convert", kSample, "-", "--to", "xyz"},
-       "ixochem convert: --to: unknown value 'xyz'; allowed: mol, sdf, contab or mcx\n"},
+       "ixochem convert: --to: unknown value 'xyz'; allowed: mol, sdf, smi, contab or mcx\n"},
       {{"info", kSample, "--jobs", "0"}, "--jobs: '0' is no number of threads; allowed: 1 to 1024"},
       {{"serach", "q.mol", "data.sdf"},
        "ixochem: unknown command 'serach'; did you mean 'search'?\n"},
