@@ -109,8 +109,7 @@ bool BondsToIsocyanideCarbon(const TAtomSlots& Atoms, int N, const CTElem& At) {
     const unsigned b = At.ConnTo[k];
     if (!IsAtom(b, N) || At.TypConn[k] != kTriple) continue;
     const CTElem& partner = Atoms[static_cast<int>(b)];
-    if (partner.AtNum == kCarbon && partner.Charge == 0 && CountPartners(partner) == 1)
-      return true;
+    if (partner.AtNum == kCarbon && partner.Charge == 0 && CountPartners(partner) == 1) return true;
   }
   return false;
 }
