@@ -47,7 +47,11 @@ MoleculePtr FromSMILES(const py::handle& Text, bool Aromatic) {
   return m;
 }
 
-void GenerateCoords([[maybe_unused]] Molecule& M) {
+namespace {
+
+// Lays M out (see GenerateCoords); with Pending, only while it waits for
+// its coordinates (another thread may have laid it out meanwhile).
+void LayOut([[maybe_unused]] Molecule& M, [[maybe_unused]] bool Pending) {
 #ifdef IXOCHEM_PY_LAYOUT
   // The layout runs on a copy without the GIL; the coordinates go back under
   // the lock, onto the table they were made for (again if another thread
@@ -61,7 +65,10 @@ void GenerateCoords([[maybe_unused]] Molecule& M) {
       py::gil_scoped_release release;
       laid = ixo::Generate2DCoords(work);
     }
-    if (M.Edits != edits) continue;
+    if (M.Edits != edits) {
+      if (Pending && !M.CoordsPending) return;
+      continue;
+    }
     std::unique_lock<std::shared_mutex> lock(M.Lock);
     if (laid) {
       for (std::int32_t i = 1; i <= work.NAtoms(); ++i)
@@ -77,8 +84,12 @@ void GenerateCoords([[maybe_unused]] Molecule& M) {
 #endif
 }
 
+}  // namespace
+
+void GenerateCoords(Molecule& M) { LayOut(M, false); }
+
 void SettleCoords(Molecule& M) {
-  if (M.CoordsPending) GenerateCoords(M);
+  if (M.CoordsPending) LayOut(M, true);
 }
 
 #ifdef IXOCHEM_PY_INCHI

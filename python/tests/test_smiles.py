@@ -277,3 +277,43 @@ def test_layout_or_its_absence_is_reported():
     if not ixochem.has_inchi:
         with pytest.raises(NotImplementedError, match="InChI"):
             mol.inchi()
+
+
+def test_threads_change_and_read_one_molecule():
+    # Changes (aromatize, kekulize, a new layout) and reads without the GIL
+    # (searching, drawing, identifying) on one molecule at once: no thread
+    # waits forever, and every read sees a whole molecule.
+    import threading
+
+    mol = Molecule.from_smiles("Cc1ccc2ccccc2c1O")
+    ring = Molecule.from_smiles("c1ccccc1", aromatic=True)
+    expected_key = mol.inchikey() if ixochem.has_inchi else None
+    failures, stop = [], threading.Event()
+
+    def change():
+        for _ in range(40):
+            mol.aromatize()
+            mol.kekulize()
+            if ixochem.has_layout:
+                mol.generate_coords()
+        stop.set()
+
+    def read():
+        try:
+            while not stop.is_set():
+                assert mol.contains(ring, aromatic=True)
+                assert png_size(mol.to_png(60, 40)) == (60, 40)
+                if expected_key:
+                    assert mol.inchikey() == expected_key
+        except BaseException as e:  # pragma: no cover - reported below
+            failures.append(e)
+            stop.set()
+
+    threads = [threading.Thread(target=change)] + [threading.Thread(target=read) for _ in range(3)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join(timeout=120)
+    assert not any(t.is_alive() for t in threads)
+    assert failures == []
+    assert mol.formula() == ixochem.Formula("C11H10O")
