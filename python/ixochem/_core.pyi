@@ -39,6 +39,12 @@ class Element(NamedTuple):
     outer_electrons: int
     electron_config: str
 
+has_layout: bool
+"""Whether the 2D layout (CoordgenLibs) was built: Molecule.generate_coords, and the layout of
+molecules read from SMILES."""
+has_inchi: bool
+"""Whether the InChI identifiers were built: Molecule.inchi and Molecule.inchikey."""
+
 def element(key: int | str) -> Element:
     """The element of an atomic number (1 to 103) or symbol; KeyError for no element."""
 
@@ -76,12 +82,16 @@ class Formula:
 class Molecule:
     """A molecule of at most 63 atoms with at most 10 bonds each. Atoms are numbered from 0.
 
-    Molecules come from read_sdf or Molecule.from_molblock; the class has no
-    constructor of its own.
+    Molecules come from read_sdf, read_smiles, Molecule.from_molblock or
+    Molecule.from_smiles; the class has no constructor of its own.
     """
 
     @staticmethod
     def from_molblock(text: _Text) -> Molecule: ...
+    @staticmethod
+    def from_smiles(text: _Text, aromatic: bool = False) -> Molecule:
+        """ValueError with the reason and its position for a SMILES that cannot be read; with
+        aromatic, aromatic bonds stay order 4."""
     @property
     def name(self) -> str: ...
     @property
@@ -104,26 +114,46 @@ class Molecule:
                  aromatic: bool = False) -> bool:
         """With aromatic, rings are aromatized in copies of both first and bond types
         compared (bond_order implied)."""
+    def smiles(self, kekule: bool = False) -> str:
+        """The canonical SMILES, aromatic rings in lower case unless kekule."""
+    def aromatize(self) -> int:
+        """Marks the bonds of aromatic rings as order 4; the number of bonds set."""
+    def kekulize(self) -> None:
+        """Aromatic bonds to single and double; ValueError when there is no such structure."""
+    def generate_coords(self) -> None:
+        """2D coordinates by CoordgenLibs; NotImplementedError without has_layout."""
+    def inchi(self) -> str:
+        """The standard InChI; ValueError when refused, InChIWarning for the library's warnings,
+        NotImplementedError without has_inchi."""
+    def inchikey(self) -> str:
+        """The standard InChIKey, as inchi() for refusals and warnings."""
     def to_molblock(self) -> str:
         """A V2000 molfile, the coordinates at the usual drawing scale, median bond 1.5, y up
         (as read where there are no bonds)."""
     def to_png(self, width: int = 300, height: int = 200, mode: str = "skeleton") -> bytes:
         """mode: "skeleton", "hetero", "atoms" or "numbers"."""
     def _repr_png_(self) -> bytes: ...
-    def __getstate__(self) -> tuple[str, int, dict[str, str]]: ...
-    def __setstate__(self, state: tuple[_Text, int, dict[str, str]]) -> None: ...
+    def __getstate__(self) -> tuple[str, int, dict[str, str], bool]: ...
+    def __setstate__(
+        self, state: tuple[_Text, int, dict[str, str]] | tuple[_Text, int, dict[str, str], bool]
+    ) -> None: ...
 
 class SDReader:
-    """The molecules of an SD file, one per record, in file order (see read_sdf).
+    """The molecules of an SD or SMILES file, one per record, in file order (see read_sdf
+    and read_smiles).
 
     Threads may share a reader: each record goes to one of them. close()
     from another thread ends a next() waiting for a pipe with StopIteration.
+    format: "auto" (by the path's name; SD for standard input and streams), "sdf" or
+    "smiles".
     """
 
     @overload
-    def __init__(self, path: str, name: str, errors: str) -> None: ...
+    def __init__(self, path: str, name: str, errors: str, format: str = "auto") -> None: ...
     @overload
-    def __init__(self, fd: int, name: str, errors: str, feeder: Any) -> None: ...
+    def __init__(
+        self, fd: int, name: str, errors: str, feeder: Any, format: str = "auto"
+    ) -> None: ...
     def __iter__(self) -> SDReader: ...
     def __next__(self) -> Molecule: ...
     def close(self) -> None: ...
@@ -142,13 +172,16 @@ class SDReader:
     def skipped(self) -> list[ReadError]: ...
 
 class PassReader:
-    """The molecules of an SD file, one per record, in file order, read on several
-    threads (see read_sdf with jobs)."""
+    """The molecules of an SD or SMILES file, one per record, in file order, read on
+    several threads (see read_sdf with jobs)."""
 
     @overload
-    def __init__(self, path: str, name: str, errors: str, jobs: int) -> None: ...
+    def __init__(self, path: str, name: str, errors: str, jobs: int, format: str = "auto") -> None:
+        ...
     @overload
-    def __init__(self, fd: int, name: str, errors: str, feeder: Any, jobs: int) -> None: ...
+    def __init__(
+        self, fd: int, name: str, errors: str, feeder: Any, jobs: int, format: str = "auto"
+    ) -> None: ...
     def __iter__(self) -> PassReader: ...
     def __next__(self) -> Molecule: ...
     def close(self) -> None: ...
@@ -180,3 +213,8 @@ def _screen_shard(
     path: str, begin: int | None, end: int | None, query: Molecule, bond_order: bool
 ) -> tuple[list[tuple[int, str]], int, int, list[tuple[int, int, str, str]]]: ...
 def _summarise_shard(path: str, begin: int | None, end: int | None) -> dict[str, list[Any]]: ...
+def _identify_shard(
+    path: str, begin: int | None, end: int | None
+) -> tuple[
+    list[tuple[int, str, str]], list[tuple[int, str, str]], int, int, list[tuple[int, int, str, str]]
+]: ...

@@ -33,3 +33,11 @@ class ReadError(ValueError):
 
     def __reduce__(self):
         return (type(self), (self.reason, self.file, self.line, self.record, self.name))
+
+
+class InChIWarning(UserWarning):
+    """A warning of the InChI library about a molecule it gave an identifier
+    for ("Accepted unusual valence(s): C(5)", "Proton(s) added/removed").
+    The identifier is returned all the same; filter these with the
+    ``warnings`` module (``warnings.simplefilter("ignore", InChIWarning)``,
+    or ``"error"`` to refuse such molecules)."""

@@ -1,4 +1,4 @@
-"""Screening SD collections on Dask distributed.
+"""Screening and deduplicating SD and SMILES collections on Dask distributed.
 
 A collection is cut into shards: each file whole, and each plain file larger
 than ``shard_bytes`` (64 MiB) into byte ranges of that size. A range holds
@@ -6,7 +6,9 @@ the records whose first byte lies in it, each read whole, so the ranges of a
 file read every record exactly once wherever the cuts fall. Workers read
 their shards with the library and send back only what was asked for; the
 results are put back together in input order, with record numbers counted
-from 1 in each file.
+from 1 in each file. Files are read as the library reads them by name: one
+ending in ``.smi``, ``.smiles``, ``.ism`` or ``.can`` (also with ``.gz``)
+holds one SMILES a line, any other SD records.
 
 Every worker needs the ixochem package and the files at the same paths (a
 shared file system). Point it at a cluster with
@@ -27,6 +29,16 @@ Shard.__doc__ = "A whole file (begin and end None) or the byte range [begin, end
 
 Hit = namedtuple("Hit", "file record name")
 Hit.__doc__ = "A record that contains the query: its file, number in the file, and name."
+
+Kept = namedtuple("Kept", "file record name inchikey")
+Kept.__doc__ = "The first record of an InChIKey: its file, number in the file, name and key."
+
+Duplicate = namedtuple("Duplicate", "file record name inchikey first")
+Duplicate.__doc__ = ("A record whose InChIKey an earlier record has: its file, number, name "
+                     "and key, and ``first``, the :class:`Kept` record it repeats.")
+
+Unidentified = namedtuple("Unidentified", "file record name reason")
+Unidentified.__doc__ = "A record read but refused by the InChI library, with its message."
 
 
 @dataclass
@@ -116,6 +128,76 @@ def screen(paths, query, client=None, bond_order=False, shard_bytes=SHARD_BYTES)
             records = lines = 0
             previous = shard.path
         result.hits.extend(Hit(shard.path, records + n, name) for n, name in hits)
+        for n, line, name, reason in failed:
+            result.errors.append(ReadError(reason, shard.path, lines + line, records + n, name))
+        result.read += read - len(failed)
+        result.skipped += len(failed)
+        records += read
+        lines += shard_lines
+    return result
+
+
+@dataclass
+class DedupeResult:
+    """The first record of each InChIKey (``kept``) and the records that
+    repeat one (``duplicates``), each list in input order. ``unidentified``
+    records were read but got no InChIKey (the InChI library refused them);
+    they are neither kept nor duplicates. ``read`` records were read and
+    ``skipped`` could not be, each with a :class:`ReadError` in ``errors``."""
+
+    kept: list = field(default_factory=list)
+    duplicates: list = field(default_factory=list)
+    unidentified: list = field(default_factory=list)
+    read: int = 0
+    skipped: int = 0
+    errors: list = field(default_factory=list)
+
+
+def _identify_shard(shard):
+    return _core._identify_shard(shard.path, shard.begin, shard.end)
+
+
+def dedupe(paths, client=None, shard_bytes=SHARD_BYTES):
+    """The records of ``paths`` with one record kept per InChIKey.
+
+    The first record of each standard InChIKey, in input order (the files in
+    the order given, the records in file order), is kept; every later record
+    with that key is a duplicate of it, whichever file it is in. Workers
+    compute the keys of their shards; the keys are put together here in
+    input order, so the result is the same for any number of shards and
+    workers, and the same as ``ixochem dedupe`` gives for those files. Runs
+    on ``client``, the default client, or in this process as
+    :func:`screen` does. Returns a :class:`DedupeResult`;
+    ``NotImplementedError`` where the InChI identifiers were not built
+    (``ixochem.has_inchi``).
+    """
+    if not _core.has_inchi:
+        raise NotImplementedError(
+            "ixochem was built without the InChI identifiers (ixochem::inchi, the InChI library)")
+    parts = shards(paths, shard_bytes)
+    client = client if client is not None else _default_client()
+    if client is None:
+        outcomes = [_identify_shard(s) for s in parts]
+    else:
+        outcomes = client.gather(client.map(_identify_shard, parts, pure=False))
+
+    result = DedupeResult()
+    first = {}  # InChIKey -> Kept
+    records = lines = 0  # before the shard, in its file
+    previous = None
+    for shard, (keys, unidentified, read, shard_lines, failed) in zip(parts, outcomes):
+        if shard.path != previous:
+            records = lines = 0
+            previous = shard.path
+        for n, name, key in keys:
+            kept = first.get(key)
+            if kept is None:
+                first[key] = kept = Kept(shard.path, records + n, name, key)
+                result.kept.append(kept)
+            else:
+                result.duplicates.append(Duplicate(shard.path, records + n, name, key, kept))
+        result.unidentified.extend(
+            Unidentified(shard.path, records + n, name, reason) for n, name, reason in unidentified)
         for n, line, name, reason in failed:
             result.errors.append(ReadError(reason, shard.path, lines + line, records + n, name))
         result.read += read - len(failed)

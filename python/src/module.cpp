@@ -9,4 +9,5 @@ PYBIND11_MODULE(_core, m) {
   ixochem_py::BindMolecule(m);
   ixochem_py::BindReader(m);
   ixochem_py::BindPass(m);
+  ixochem_py::BindIdentifiers(m);
 }

@@ -7,14 +7,22 @@
 //     back, so every name and data item survives unchanged.
 //  2. Python indices are 0-based: atom i of a molecule is mol.atoms[i],
 //     which is atom i + 1 of the table.
-//  3. The GIL is released around reading, searching and drawing, and only
-//     there: each of those works on objects no other thread can reach at
-//     the time (a fresh table, a copy, or a const table).
+//  3. The GIL is released around reading, searching, drawing, laying out
+//     and identifying, and only there: each of those works on objects no
+//     other thread can reach at the time (a fresh table, a copy), or reads
+//     a molecule's table holding the molecule's lock shared. A molecule's
+//     table changes (aromatize, kekulize, new coordinates) only with the
+//     GIL held and its lock held exclusively; code holding a molecule's
+//     lock never waits for the GIL, so that a change waiting for the lock
+//     with the GIL held always gets it.
 #pragma once
 
 #include <pybind11/pybind11.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 
@@ -69,6 +77,16 @@ struct Molecule {
   // reading the molecule again.
   std::int64_t DataOffset = -1;
   py::object Props;  // tag -> text; null until built
+  // The drawing is the SMILES reader's placeholder (each fragment a polygon)
+  // and 2D coordinates are to be generated before anything shows them
+  // (SettleCoords). Only ever set where the layout component is built.
+  bool CoordsPending = false;
+  // Changes of Tab so far: a layout made on a copy without the GIL is
+  // stored only if the table has not changed in the meantime.
+  std::uint64_t Edits = 0;
+  // Held shared by code that reads Tab without the GIL, exclusively by
+  // code that changes it (rule 3).
+  mutable std::shared_mutex Lock;
   py::dict GetProps();
 };
 using MoleculePtr = std::unique_ptr<Molecule>;
@@ -91,10 +109,46 @@ Formula MoleculeFormula(const ixo::TCTab& Tab);
 // bond types compared or not). Reentrant: both tables are only read.
 bool Contains(const ixo::TCTab& Target, const ixo::TCTab& Query, bool BondOrder);
 
+// Whether the optional components were built into the module.
+#ifdef IXOCHEM_PY_LAYOUT
+constexpr bool HasLayout = true;
+#else
+constexpr bool HasLayout = false;
+#endif
+#ifdef IXOCHEM_PY_INCHI
+constexpr bool HasInChI = true;
+#else
+constexpr bool HasInChI = false;
+#endif
+
+// The format of a reader's records by name: "auto" (by the file name, SD
+// for standard input and streams), "sdf" or "smiles"; ValueError otherwise.
+// Auto is returned as std::nullopt.
+std::optional<ixo::records::TRecordFormat> RecordFormat(const std::string& Name);
+
+// A molecule from one SMILES (the SMILES alone); ValueError naming the
+// reason and the position when it cannot be read.
+MoleculePtr FromSMILES(const py::handle& Text, bool Aromatic);
+// Lays the molecule out in 2D (GIL held; the layout itself runs without
+// it); NotImplementedError without the layout component.
+void GenerateCoords(Molecule& M);
+// Generates the coordinates a molecule read from SMILES is waiting for
+// (CoordsPending); nothing otherwise. GIL held.
+void SettleCoords(Molecule& M);
+// The standard InChI or InChIKey of a molecule; ValueError with the InChI
+// library's message when it refuses the molecule, an InChIWarning issued
+// for its warnings; NotImplementedError without the InChI component.
+py::str MoleculeInChI(const Molecule& M, bool Key);
+// The InChIKey of a table, without Python (callable without the GIL): true
+// with Key set, or false with the reason in Message (the InChI library's, or
+// that the component was not built).
+bool TableInChIKey(const ixo::TCTab& Tab, std::string& Key, std::string& Message);
+
 void BindElements(py::module_& m);
 void BindFormula(py::module_& m);
 void BindMolecule(py::module_& m);
 void BindReader(py::module_& m);
 void BindPass(py::module_& m);
+void BindIdentifiers(py::module_& m);
 
 }  // namespace ixochem_py

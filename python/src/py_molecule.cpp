@@ -1,4 +1,6 @@
 // Molecules: the table's analysis, search, writing and drawing.
+#include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 #include "Ixo_chemgrph.h"
@@ -86,10 +88,11 @@ std::string ScaledMolblock(const ixo::TCTab& Tab) {
   return Molblock(scaled);
 }
 
-py::bytes ToPNG(const Molecule& M, int Width, int Height, const std::string& Mode) {
+py::bytes ToPNG(Molecule& M, int Width, int Height, const std::string& Mode) {
   if (Width < 1 || Height < 1 || Width > ixo::MaxBitmapSize || Height > ixo::MaxBitmapSize)
     throw py::value_error("width and height must lie in 1.." + std::to_string(ixo::MaxBitmapSize));
   const ixo::TCGDispMode mode = DisplayMode(Mode);
+  SettleCoords(M);
   std::vector<std::uint8_t> png;
   {
     py::gil_scoped_release release;
@@ -98,11 +101,22 @@ py::bytes ToPNG(const Molecule& M, int Width, int Height, const std::string& Mod
     graph.SetWidth(Width);
     graph.SetHeight(Height);
     graph.SetDispMode(mode);
-    graph.Structure->CopyFrom(M.Tab);
+    {
+      std::shared_lock<std::shared_mutex> lock(M.Lock);
+      graph.Structure->CopyFrom(M.Tab);
+    }
     graph.SetSuppressPaint(false);
     png = graph.Picture()->SaveToPNG();
   }
   return py::bytes(reinterpret_cast<const char*>(png.data()), png.size());
+}
+
+// Changes a molecule's table (GIL held, rule 3 of py_common.h).
+template <typename F>
+auto Change(Molecule& M, F&& Edit) {
+  std::unique_lock<std::shared_mutex> lock(M.Lock);
+  ++M.Edits;
+  return Edit(M.Tab);
 }
 
 }  // namespace
@@ -121,6 +135,12 @@ void BindMolecule(py::module_& m) {
                        "CAS number and data items. Atoms are numbered from 0.")
       .def_static("from_molblock", &FromMolblock, py::arg("text"),
                   "A molecule from the text of a molfile; ReadError when it cannot be read.")
+      .def_static("from_smiles", &FromSMILES, py::arg("text"), py::arg("aromatic") = false,
+                  "A molecule from one SMILES (without a name). Aromatic atoms are given a "
+                  "Kekule structure unless aromatic, which keeps their bonds aromatic (order "
+                  "4). ValueError with the reason and its position when the SMILES cannot be "
+                  "read. Where the 2D layout is built, the molecule is laid out when its "
+                  "coordinates are first needed.")
       .def_property_readonly("name", [](const Molecule& mol) { return ToStr(mol.Tab.StrucName()); })
       .def_property_readonly("cas",
                              [](const Molecule& mol) -> py::object {
@@ -132,7 +152,8 @@ void BindMolecule(py::module_& m) {
                              "newlines; the first item of a tag where it repeats).")
       .def_property_readonly(
           "atoms",
-          [atomType](const Molecule& mol) {
+          [atomType](Molecule& mol) {
+            SettleCoords(mol);
             ixo::TCTab scaled;
             DrawingScale(mol.Tab, scaled);
             py::list atoms;
@@ -209,6 +230,9 @@ void BindMolecule(py::module_& m) {
           "contains",
           [](const Molecule& mol, const Molecule& query, bool bondOrder, bool aromatic) {
             py::gil_scoped_release release;
+            std::shared_lock<std::shared_mutex> lock(mol.Lock);
+            std::shared_lock<std::shared_mutex> queryLock;
+            if (&query != &mol) queryLock = std::shared_lock<std::shared_mutex>(query.Lock);
             if (aromatic) {
               ixo::AtFlagType matched;
               return mol.Tab.SearchSubStrucAromatic(query.Tab, matched);
@@ -221,14 +245,53 @@ void BindMolecule(py::module_& m) {
           "of both first and bond types compared, so a ring matches whichever Kekule form "
           "either side is drawn in (bond_order is then implied).")
       .def(
-          "to_molblock", [](const Molecule& mol) { return ToStr(ScaledMolblock(mol.Tab)); },
+          "smiles",
+          [](const Molecule& mol, bool kekule) { return ToStr(mol.Tab.CanonicalSMILES(kekule)); },
+          py::arg("kekule") = false,
+          "The canonical SMILES: the same text for the same molecule whatever the order of its "
+          "atoms; aromatic rings (perceived on a copy, whichever way the molecule is drawn) in "
+          "lower case unless kekule.")
+      .def(
+          "aromatize",
+          [](Molecule& mol) {
+            return Change(mol, [](ixo::TCTab& tab) { return tab.Aromatize(); });
+          },
+          "Marks the bonds of aromatic rings as aromatic (order 4) and returns how many bonds it "
+          "set. Hydrogen counts, formula and weight stay: an atom whose hydrogen the aromatic "
+          "bonds would hide (the NH of pyrrole) gets it as a hydrogen atom, appended.")
+      .def(
+          "kekulize",
+          [](Molecule& mol) {
+            if (!Change(mol, [](ixo::TCTab& tab) { return tab.Kekulize(); }))
+              throw py::value_error("the aromatic bonds have no Kekule structure");
+          },
+          "Turns aromatic bonds into single and double bonds; ValueError, with the molecule "
+          "unchanged, when no such assignment exists.")
+      .def(
+          "generate_coords", [](Molecule& mol) { GenerateCoords(mol); },
+          "Lays the molecule out in 2D (CoordgenLibs), replacing its coordinates; "
+          "NotImplementedError where the 2D layout was not built (ixochem.has_layout).")
+      .def(
+          "inchi", [](const Molecule& mol) { return MoleculeInChI(mol, false); },
+          "The standard InChI. ValueError with the InChI library's message when it refuses "
+          "the molecule; its warnings are issued as ixochem.InChIWarning. NotImplementedError "
+          "where the InChI identifiers were not built (ixochem.has_inchi).")
+      .def(
+          "inchikey", [](const Molecule& mol) { return MoleculeInChI(mol, true); },
+          "The standard InChIKey (27 characters), as inchi() for refusals and warnings.")
+      .def(
+          "to_molblock",
+          [](Molecule& mol) {
+            SettleCoords(mol);
+            return ToStr(ScaledMolblock(mol.Tab));
+          },
           "The molecule as a V2000 molfile, the coordinates at the usual drawing scale, median "
           "bond 1.5, y up (as read where there are no bonds).")
       .def("to_png", &ToPNG, py::arg("width") = 300, py::arg("height") = 200,
            py::arg("mode") = "skeleton",
            "A picture of the molecule as PNG bytes; mode is one of skeleton, hetero, atoms, "
            "numbers.")
-      .def("_repr_png_", [](const Molecule& mol) { return ToPNG(mol, 300, 200, "skeleton"); })
+      .def("_repr_png_", [](Molecule& mol) { return ToPNG(mol, 300, 200, "skeleton"); })
       .def("__repr__",
            [](const Molecule& mol) {
              return py::str("<Molecule {!r}, {} atoms>")
@@ -237,12 +300,16 @@ void BindMolecule(py::module_& m) {
       .def(py::pickle(
           [](const Molecule& mol) {
             return py::make_tuple(ToStr(Molblock(mol.Tab)), mol.Tab.BinCASNr(),
-                                  const_cast<Molecule&>(mol).GetProps());
+                                  const_cast<Molecule&>(mol).GetProps(), mol.CoordsPending);
           },
           [](const py::tuple& t) {
+            if (t.size() != 3 && t.size() != 4) throw py::value_error("not a pickled Molecule");
             MoleculePtr mol = FromMolblock(t[0]);
             mol->Tab.SetBinCASNr(t[1].cast<std::int32_t>());
             mol->Props = t[2].cast<py::dict>();
+            // A molecule read from SMILES still waits for its layout (the
+            // state of older pickles has three parts).
+            mol->CoordsPending = HasLayout && t.size() == 4 && t[3].cast<bool>();
             return mol;
           }));
 }

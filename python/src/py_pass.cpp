@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "Ixo_recordpass.h"
@@ -128,16 +129,20 @@ class PassReader {
 
   // A regular file is cut into byte ranges the workers read; anything else
   // (standard input, a FIFO) is read through a relay that close() can end.
-  void Open(const std::string& Path) {
+  // The records are of Format, or where none is given, of the format the
+  // path's name stands for.
+  void Open(const std::string& Path, std::optional<ixo::records::TRecordFormat> Format) {
     py::gil_scoped_release release;
     struct stat st;
     if (Path != "-" && ::stat(Path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-      FPass.Open(Path);
+      FPass.Open(Path, Format.value_or(ixo::records::FormatOfName(Path)));
     else
-      FPass.Open(OpenPath(Path, FRelay));
+      FPass.Open(OpenPath(Path, FRelay, Format));
   }
   // A descriptor the reader owns from here on; call without the GIL.
-  void Open(int Fd, const std::string& Name) { FPass.Open(OpenStream(Fd, Name, FRelay)); }
+  void Open(int Fd, const std::string& Name, std::optional<ixo::records::TRecordFormat> Format) {
+    FPass.Open(OpenStream(Fd, Name, FRelay, Format));
+  }
 
   py::object Next() {
     for (;;) {
@@ -244,6 +249,7 @@ class PassReader {
         t.Rec.Number = it->Rec.Number;
         t.Rec.Line = it->Rec.Line;
         t.Rec.Offset = it->Rec.Offset;
+        t.Rec.Format = it->Rec.Format;  // the name is read as the format has it
         t.Rec.Text.assign(it->Text());
         t.Parse = it->Parse;
         continue;
@@ -251,8 +257,12 @@ class PassReader {
       const Parsed& from = *it->Result;
       t.Mol = std::make_unique<Molecule>();
       from.To(t.Mol->Tab);
-      t.Mol->Record.assign(it->Text());
-      t.Mol->DataOffset = from.DataOffset;
+      if (it->Rec.Format == ixo::records::rfSMILES) {
+        t.Mol->CoordsPending = HasLayout;  // as SDReader leaves it
+      } else {
+        t.Mol->Record.assign(it->Text());
+        t.Mol->DataOffset = from.DataOffset;
+      }
       FReturned.push_back(it->Result);
     }
     FBuffer.resize(n);
@@ -284,31 +294,36 @@ void BindPass(py::module_& m) {
   py::class_<PassReader>(m, "PassReader",
                          "The molecules of an SD file, one per record, in file order, read "
                          "on several threads (see read_sdf).")
-      .def(py::init(
-               [](const std::string& path, py::object name, const std::string& errors, int jobs) {
-                 auto r = std::make_unique<PassReader>(std::move(name), errors, py::none(),
-                                                       CheckedJobs(jobs));
-                 r->Open(path);
-                 return r;
-               }),
-           py::arg("path"), py::arg("name"), py::arg("errors"), py::arg("jobs"))
-      .def(py::init(
-               [](int fd, py::object name, const std::string& errors, py::object feeder, int jobs) {
-                 // The reader owns the descriptor from here on. Opening reads the
-                 // first bytes, which on a pipe may wait for a Python thread.
-                 std::unique_ptr<PassReader> r;
-                 try {
-                   r = std::make_unique<PassReader>(std::move(name), errors, std::move(feeder),
-                                                    CheckedJobs(jobs));
-                 } catch (...) {
-                   ::close(fd);
-                   throw;
-                 }
-                 py::gil_scoped_release release;
-                 r->Open(fd, "<stream>");
-                 return r;
-               }),
-           py::arg("fd"), py::arg("name"), py::arg("errors"), py::arg("feeder"), py::arg("jobs"))
+      .def(py::init([](const std::string& path, py::object name, const std::string& errors,
+                       int jobs, const std::string& format) {
+             const auto f = RecordFormat(format);
+             auto r = std::make_unique<PassReader>(std::move(name), errors, py::none(),
+                                                   CheckedJobs(jobs));
+             r->Open(path, f);
+             return r;
+           }),
+           py::arg("path"), py::arg("name"), py::arg("errors"), py::arg("jobs"),
+           py::arg("format") = "auto")
+      .def(py::init([](int fd, py::object name, const std::string& errors, py::object feeder,
+                       int jobs, const std::string& format) {
+             // The reader owns the descriptor from here on. Opening reads the
+             // first bytes, which on a pipe may wait for a Python thread.
+             std::unique_ptr<PassReader> r;
+             std::optional<ixo::records::TRecordFormat> f;
+             try {
+               f = RecordFormat(format);
+               r = std::make_unique<PassReader>(std::move(name), errors, std::move(feeder),
+                                                CheckedJobs(jobs));
+             } catch (...) {
+               ::close(fd);
+               throw;
+             }
+             py::gil_scoped_release release;
+             r->Open(fd, "<stream>", f);
+             return r;
+           }),
+           py::arg("fd"), py::arg("name"), py::arg("errors"), py::arg("feeder"), py::arg("jobs"),
+           py::arg("format") = "auto")
       .def("__iter__", [](py::object self) { return self; })
       .def("__next__", &PassReader::Next)
       .def("close", &PassReader::Close, "Stops reading and lets go of the input.")

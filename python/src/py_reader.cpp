@@ -115,19 +115,29 @@ class SDReader {
   // Opens Path ("-": standard input), or reads the descriptor Fd, which it
   // owns from here on. Opening reads the first bytes, which on a pipe may
   // wait for a Python thread: the GIL is released.
-  SDReader(const std::string& Path, py::object Name, const std::string& Errors)
+  // Format: "auto" (by the path's name), "sdf" or "smiles" (RecordFormat).
+  SDReader(const std::string& Path, py::object Name, const std::string& Errors,
+           const std::string& Format)
       : FName(std::move(Name)), FFeeder(py::none()) {
     SetErrors(Errors);
+    const auto format = RecordFormat(Format);
     py::gil_scoped_release release;
-    FReader.emplace(OpenPath(Path, FRelay));
+    FReader.emplace(OpenPath(Path, FRelay, format));
     FSourceName = Path;
   }
-  SDReader(int Fd, py::object Name, const std::string& Errors, py::object Feeder)
+  SDReader(int Fd, py::object Name, const std::string& Errors, py::object Feeder,
+           const std::string& Format)
       : FName(std::move(Name)), FFeeder(std::move(Feeder)) {
-    if (Errors != "skip" && Errors != "raise") ::close(Fd);
-    SetErrors(Errors);
+    std::optional<ixo::records::TRecordFormat> format;
+    try {
+      SetErrors(Errors);
+      format = RecordFormat(Format);
+    } catch (...) {
+      ::close(Fd);
+      throw;
+    }
     py::gil_scoped_release release;
-    FReader.emplace(OpenStream(Fd, FSourceName, FRelay));
+    FReader.emplace(OpenStream(Fd, FSourceName, FRelay, format));
   }
   ~SDReader() {
     // The relay first: the source's end of its pipe stays open until it is done.
@@ -215,8 +225,13 @@ class SDReader {
     }
     const TRecord& r = FReader->Record();
     if (res.Ok) {
-      Mol->Record = r.Text;
-      Mol->DataOffset = res.DataOffset;
+      if (r.Format == ixo::records::rfSMILES) {
+        // No data items; laid out when its coordinates are first needed.
+        Mol->CoordsPending = HasLayout;
+      } else {
+        Mol->Record = r.Text;
+        Mol->DataOffset = res.DataOffset;
+      }
       return kMolecule;
     }
     Failed.Reason = std::move(res.Reason);
@@ -243,6 +258,11 @@ class SDReader {
 py::tuple ScreenShard(const std::string& Path, std::optional<std::int64_t> Begin,
                       std::optional<std::int64_t> End, const Molecule& Query, bool BondOrder) {
   TShardReader reader(OpenSource(Path, Begin, End));
+  // A copy of the query: the shard is searched without the GIL, which is
+  // taken again between runs, so the molecule's lock cannot be held.
+  ixo::TCTab query;
+  query.SetTraceFileName("");
+  query.CopyFrom(Query.Tab);
   py::list hits, failed;
   std::int64_t records = 0;
   TParseResult res;
@@ -251,7 +271,7 @@ py::tuple ScreenShard(const std::string& Path, std::optional<std::int64_t> Begin
     {
       py::gil_scoped_release release;
       // Runs of misses stay without the GIL.
-      while ((got = reader.Next(res)) && res.Ok && !Contains(reader.Tab(), Query.Tab, BondOrder))
+      while ((got = reader.Next(res)) && res.Ok && !Contains(reader.Tab(), query, BondOrder))
         ++records;
       hit = got && res.Ok;
     }
@@ -263,6 +283,38 @@ py::tuple ScreenShard(const std::string& Path, std::optional<std::int64_t> Begin
       failed.append(FailedRecord(reader.Record(), res));
   }
   return py::make_tuple(hits, records, reader.Lines(), failed);
+}
+
+// The InChIKeys of a shard's records: (keys, unidentified, records, lines,
+// failed), keys as (number, name, key), unidentified records as (number,
+// name, the InChI library's message), failed records as FailedRecord gives
+// them; numbers and lines count within the shard.
+py::tuple IdentifyShard(const std::string& Path, std::optional<std::int64_t> Begin,
+                        std::optional<std::int64_t> End) {
+  TShardReader reader(OpenSource(Path, Begin, End));
+  py::list keys, unidentified, failed;
+  std::int64_t records = 0;
+  TParseResult res;
+  std::string key, message;
+  for (;;) {
+    bool got = false, identified = false;
+    {
+      py::gil_scoped_release release;
+      got = reader.Next(res);
+      if (got && res.Ok) identified = TableInChIKey(reader.Tab(), key, message);
+    }
+    if (!got) break;
+    ++records;
+    const TRecord& r = reader.Record();
+    if (!res.Ok)
+      failed.append(FailedRecord(r, res));
+    else if (identified)
+      keys.append(py::make_tuple(r.Number, ToStr(reader.Tab().StrucName()), ToStr(key)));
+    else
+      unidentified.append(
+          py::make_tuple(r.Number, ToStr(reader.Tab().StrucName()), ToStr(message)));
+  }
+  return py::make_tuple(keys, unidentified, records, reader.Lines(), failed);
 }
 
 // One row a record of a shard, as columns: number, offset, name, formula,
@@ -326,10 +378,11 @@ void BindReader(py::module_& m) {
                        "The molecules of an SD file, one per record, in file order (see "
                        "read_sdf). Threads may share a reader: each record goes to one of "
                        "them.")
-      .def(py::init<const std::string&, py::object, const std::string&>(), py::arg("path"),
-           py::arg("name"), py::arg("errors"))
-      .def(py::init<int, py::object, const std::string&, py::object>(), py::arg("fd"),
-           py::arg("name"), py::arg("errors"), py::arg("feeder"))
+      .def(py::init<const std::string&, py::object, const std::string&, const std::string&>(),
+           py::arg("path"), py::arg("name"), py::arg("errors"), py::arg("format") = "auto")
+      .def(py::init<int, py::object, const std::string&, py::object, const std::string&>(),
+           py::arg("fd"), py::arg("name"), py::arg("errors"), py::arg("feeder"),
+           py::arg("format") = "auto")
       .def("__iter__", [](py::object self) { return self; })
       .def("__next__", &SDReader::Next)
       .def("close", &SDReader::Close,
@@ -347,6 +400,7 @@ void BindReader(py::module_& m) {
   m.def("_screen_shard", &ScreenShard, py::arg("path"), py::arg("begin"), py::arg("end"),
         py::arg("query"), py::arg("bond_order"));
   m.def("_summarise_shard", &SummariseShard, py::arg("path"), py::arg("begin"), py::arg("end"));
+  m.def("_identify_shard", &IdentifyShard, py::arg("path"), py::arg("begin"), py::arg("end"));
 }
 
 }  // namespace ixochem_py

@@ -13,15 +13,23 @@ using ixo::records::TRecordSource;
 using ixo::records::TSourceError;
 
 std::unique_ptr<TRecordSource> OpenStream(int Fd, const std::string& Name,
-                                          std::unique_ptr<TRelay>& Relay) {
+                                          std::unique_ptr<TRelay>& Relay,
+                                          std::optional<ixo::records::TRecordFormat> Format) {
+  std::unique_ptr<TRecordSource> source;
   struct stat st;
-  if (::fstat(Fd, &st) == 0 && S_ISREG(st.st_mode))
-    return std::make_unique<TRecordSource>(Fd, Name, true);
-  Relay = std::make_unique<TRelay>(Fd);
-  return std::make_unique<TRecordSource>(Relay->ReadEnd(), Name, true);
+  if (::fstat(Fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    source = std::make_unique<TRecordSource>(Fd, Name, true);
+  } else {
+    Relay = std::make_unique<TRelay>(Fd);
+    source = std::make_unique<TRecordSource>(Relay->ReadEnd(), Name, true);
+  }
+  source->SetFormat(Format.value_or(ixo::records::rfSDF));
+  return source;
 }
 
-std::unique_ptr<TRecordSource> OpenPath(const std::string& Path, std::unique_ptr<TRelay>& Relay) {
+std::unique_ptr<TRecordSource> OpenPath(const std::string& Path, std::unique_ptr<TRelay>& Relay,
+                                        std::optional<ixo::records::TRecordFormat> Format) {
+  if (!Format) Format = ixo::records::FormatOfName(Path);
   const int fd = Path == "-" ? ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
                              : ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw TSourceError(Path + ": " + std::strerror(errno));
@@ -30,7 +38,7 @@ std::unique_ptr<TRecordSource> OpenPath(const std::string& Path, std::unique_ptr
     ::close(fd);
     throw TSourceError(Path + ": is a directory");
   }
-  return OpenStream(fd, Path, Relay);
+  return OpenStream(fd, Path, Relay, Format);
 }
 
 }  // namespace ixochem_py

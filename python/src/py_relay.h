@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -133,11 +134,15 @@ class TRelay {
 
 // The input of a reader: the descriptor itself for a regular file, else a
 // relay from it. Takes Fd; reads its first bytes, so call without the GIL.
-std::unique_ptr<ixo::records::TRecordSource> OpenStream(int Fd, const std::string& Name,
-                                                        std::unique_ptr<TRelay>& Relay);
+// Its records are SD records unless Format says otherwise.
+std::unique_ptr<ixo::records::TRecordSource> OpenStream(
+    int Fd, const std::string& Name, std::unique_ptr<TRelay>& Relay,
+    std::optional<ixo::records::TRecordFormat> Format = std::nullopt);
 // A path ("-": standard input) opened for a reader, through a relay unless
-// it is a regular file.
-std::unique_ptr<ixo::records::TRecordSource> OpenPath(const std::string& Path,
-                                                      std::unique_ptr<TRelay>& Relay);
+// it is a regular file. Its records are of Format, or where none is given,
+// of the format its name stands for (FormatOfName; SD for standard input).
+std::unique_ptr<ixo::records::TRecordSource> OpenPath(
+    const std::string& Path, std::unique_ptr<TRelay>& Relay,
+    std::optional<ixo::records::TRecordFormat> Format = std::nullopt);
 
 }  // namespace ixochem_py

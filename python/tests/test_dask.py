@@ -2,6 +2,7 @@
 shard files and as byte ranges, with a worker killed during a run."""
 
 import errno
+import gzip
 import os
 import signal
 import subprocess
@@ -128,6 +129,126 @@ def test_unreadable_records_are_counted_with_their_place(client, tmp_path, sampl
     assert (error.file, error.record, error.line, error.name) == (
         str(path), 13, text.count("\n") + 4, "broken")
     assert "more than 63 atoms" in error.reason
+
+
+def smiles_lines(path):
+    """The records of a SMILES file read line by line in plain Python:
+    (record, smiles, name)."""
+    lines = [line.strip(" \t") for line in path.read_text().splitlines()]
+    records = []
+    for line in lines:
+        if line:
+            smiles, _, name = line.replace("\t", " ").partition(" ")
+            records.append((len(records) + 1, smiles, name.strip(" ")))
+    return records
+
+
+@pytest.fixture(scope="module")
+def corpus_smiles(corpus, tmp_path_factory):
+    """The corpus's SMILES items as two SMILES files, the second repeating
+    every seventh molecule of the first written another way round."""
+    mols = list(ixochem.read_sdf(corpus))[:900]
+    folder = tmp_path_factory.mktemp("smiles")
+    first = folder / "first.smi"
+    first.write_text("".join(f"{m.props['SMILES']}\t{m.name}\n" for m in mols[:600]))
+    again = [f"{ixochem.Molecule.from_smiles(m.props['SMILES']).smiles()} again {m.name}\n"
+             for m in mols[:600:7]]
+    second = folder / "second.smi"
+    second.write_text("".join(f"{m.props['SMILES']} {m.name}\n" for m in mols[600:]) +
+                      "".join(again))
+    return [first, second]
+
+
+def test_screen_reads_smiles_files_in_byte_ranges(client, corpus_smiles, queries):
+    expected = []
+    for path in corpus_smiles:
+        for n, smiles, name in smiles_lines(path):
+            try:
+                mol = ixochem.Molecule.from_smiles(smiles)
+            except ValueError:
+                continue
+            if mol.contains(queries[1]):
+                expected.append((str(path), n, name))
+    assert expected
+    for shard_bytes in (ixd.SHARD_BYTES, 997):
+        result = ixd.screen(corpus_smiles, queries[1], client=client, shard_bytes=shard_bytes)
+        assert [tuple(h) for h in result.hits] == expected
+
+
+def reference_dedupe(paths):
+    """Dedupe in plain Python: (kept, duplicates, unidentified, errors)."""
+    import warnings
+
+    first, kept, duplicates, unidentified, errors = {}, [], [], [], []
+    for path in paths:
+        file = str(path)
+        if file.endswith(".smi"):
+            records = []
+            for n, smiles, name in smiles_lines(path):
+                try:
+                    records.append((n, name, ixochem.Molecule.from_smiles(smiles)))
+                except ValueError:
+                    errors.append((file, n, name))
+        else:
+            records = [(n, m.name, m) for n, m in enumerate(ixochem.read_sdf(path), 1)]
+        for n, name, mol in records:
+            try:
+                with warnings.catch_warnings():
+                    warnings.simplefilter("ignore")
+                    key = mol.inchikey()
+            except ValueError:
+                unidentified.append((file, n, name))
+                continue
+            if key in first:
+                duplicates.append((file, n, name, key, first[key]))
+            else:
+                first[key] = (file, n, name, key)
+                kept.append(first[key])
+    return kept, duplicates, unidentified, errors
+
+
+def dedupe_tuples(result):
+    return ([tuple(k) for k in result.kept],
+            [(d.file, d.record, d.name, d.inchikey, tuple(d.first)) for d in result.duplicates],
+            [(u.file, u.record, u.name) for u in result.unidentified],
+            [(e.file, e.record, e.name) for e in result.errors])
+
+
+def test_dedupe_agrees_with_a_plain_loop_for_any_partition(client, corpus_smiles, tmp_path,
+                                                           sample):
+    if not ixochem.has_inchi:
+        with pytest.raises(NotImplementedError):
+            ixd.dedupe(corpus_smiles)
+        pytest.skip("built without InChI")
+    small_a = tmp_path / "a.smi"
+    small_a.write_text("CCO ethanol\nc1ccccc1O phenol\nC1CC broken\n\nOCC ethanol again\n"
+                       "C* star\nCC(=O)O acetic acid\n")
+    small_b = tmp_path / "b.smi"
+    small_b.write_text("C1=CC=CC=C1O phenol, Kekule\nCCN ethylamine\nOC(C)=O acetic\n"
+                       "NCC ethylamine again\n")
+    packed = tmp_path / "sample.sdf.gz"
+    packed.write_bytes(gzip.compress(sample.read_bytes()))
+    paths = [small_a, small_b, packed] + corpus_smiles
+    kept, duplicates, unidentified, errors = reference_dedupe(paths)
+    a, b = str(small_a), str(small_b)
+    assert kept[:4] == [(a, 1, "ethanol", "LFQSCWFLJHTTHZ-UHFFFAOYSA-N"),
+                        (a, 2, "phenol", "ISWSIDIOOBJBQZ-UHFFFAOYSA-N"),
+                        (a, 6, "acetic acid", "QTBSBXVTEAMEQO-UHFFFAOYSA-N"),
+                        (b, 2, "ethylamine", "QUSNBJAOOMFDIB-UHFFFAOYSA-N")]
+    assert [d[:3] + (d[4][:2],) for d in duplicates[:4]] == [
+        (a, 4, "ethanol again", (a, 1)), (b, 1, "phenol, Kekule", (a, 2)),
+        (b, 3, "acetic", (a, 6)), (b, 4, "ethylamine again", (b, 2))]
+    assert unidentified == [(a, 5, "star")] and errors[0] == (a, 3, "broken")
+    # Every seventh corpus molecule comes again in the second file.
+    assert sum(d[0] == str(corpus_smiles[1]) for d in duplicates) >= 600 // 7
+
+    expected = (kept, duplicates, unidentified, errors)
+    for kwargs in ({"client": client}, {"client": client, "shard_bytes": 61},
+                   {"shard_bytes": 4096}):
+        result = ixd.dedupe(paths, **kwargs)
+        assert dedupe_tuples(result) == expected, kwargs
+        total = sum(len(x) for x in (result.kept, result.duplicates, result.unidentified))
+        assert (result.read, result.skipped) == (total, len(errors))
 
 
 def open_writer(fifo, timeout):

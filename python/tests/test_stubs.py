@@ -153,6 +153,14 @@ for mol in ixochem.SDReader("x.sdf", "x.sdf", "skip"):
     png: bytes = mol.to_png(10, 10, mode="atoms")
     props: dict[str, str] = mol.props
 weight: float = ixochem.element("Fe").average_weight
+smi = ixochem.Molecule.from_smiles(b"c1ccccc1", aromatic=True)
+text: str = smi.smiles(kekule=True) + smi.inchi() + smi.inchikey()
+bonds_set: int = smi.aromatize()
+smi.kekulize()
+smi.generate_coords()
+built: bool = ixochem.has_layout and ixochem.has_inchi
+for mol in ixochem.SDReader("x.smi", "x.smi", "skip", format="smiles"):
+    pass
 """
 
 BAD_USE = """
