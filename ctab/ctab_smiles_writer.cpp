@@ -683,15 +683,49 @@ std::string TCTab::CanonicalSMILES(bool Kekule) const {
     return out;
   }
   TCTab work;
-  TCTabAccess::Atoms(work) = FAtomEntries;
+  if (!Kekule) {
+    TCTabAccess::Atoms(work) = FAtomEntries;
+    TCTabAccess::SetCount(work, n);
+    work.Aromatize();
+    WriteSMILES(*this, TCTabAccess::Atoms(work), work.NAtoms(), out);
+    return out;
+  }
+  // Which double bonds a matching finds depends on the order of the atoms:
+  // the copy is kekulized in canonical order, so that the same molecule gets
+  // the same Kekule form whatever its numbering, and its bond types are then
+  // read back onto this table's numbering.
+  AtListType order;
+  CanonicalOrder(order);
+  int newOf[kMaxAtoms + 1] = {};
+  for (int r = 1; r <= n; ++r) newOf[order.AtList[r]] = r;
+  TAtomSlots& w = TCTabAccess::Atoms(work);
+  for (int r = 1; r <= n; ++r) {
+    w[r] = FAtomEntries[order.AtList[r]];
+    for (int k = 1; k <= kMaxConn; ++k) {
+      const int p = w[r].ConnTo[k];
+      if (p >= 1 && p <= n) w[r].ConnTo[k] = static_cast<std::uint8_t>(newOf[p]);
+    }
+  }
   TCTabAccess::SetCount(work, n);
-  const bool done = Kekule ? work.Kekulize() : work.Aromatize() >= 0;
   // A table that has no single and double bonds for its aromatic ones is
   // written as it is, lower case.
-  if (!done)
+  if (!work.Kekulize()) {
     WriteSMILES(*this, FAtomEntries, n, out);
-  else
-    WriteSMILES(*this, TCTabAccess::Atoms(work), work.NAtoms(), out);
+    return out;
+  }
+  TAtomSlots back = FAtomEntries;
+  for (int i = 1; i <= n; ++i)
+    for (int k = 1; k <= kMaxConn; ++k) {
+      const int p = back[i].ConnTo[k];
+      if (p < 1 || p > n) continue;
+      const CTElem& e = w[newOf[i]];
+      for (int j = 1; j <= kMaxConn; ++j)
+        if (e.ConnTo[j] == newOf[p]) {
+          back[i].TypConn[k] = e.TypConn[j];
+          break;
+        }
+    }
+  WriteSMILES(*this, back, n, out);
   return out;
 }
 

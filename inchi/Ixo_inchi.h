@@ -21,9 +21,11 @@
 //  4. No stereo: the table holds none, so the identifiers carry no /b, /t,
 //     /m or /s layer, whatever the drawing. Coordinates are not passed, so a
 //     table and any redrawing of it give the same identifiers.
-//  5. Aromatic bonds (type 4) go to the library as alternating bonds, which
-//     it resolves itself: benzene with type 4 bonds and Kekule benzene have
-//     one identifier.
+//  5. A table with aromatic bonds (type 4) is identified from a Kekule copy
+//     (TCTab::Kekulize), since the library warns about aromatic carbons and
+//     refuses aromatic bonds at heteroatoms; where no Kekule form exists they
+//     go to the library as alternating bonds. Benzene with type 4 bonds and
+//     Kekule benzene have one identifier.
 //
 // Nothing here throws, writes to stdout or stderr, or keeps state between
 // calls. A refused table gives an empty text and the reason in the report.

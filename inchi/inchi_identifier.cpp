@@ -2,6 +2,7 @@
 // each bond listed once, at its lower-numbered atom.
 #include <inchi_api.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -127,7 +128,9 @@ bool FillInput(const TCTab& Tab, TInChIInput& In, std::string& Why) {
     // that a raw record may hold) reaches the library as "*", which it
     // refuses by name.
     const std::string symbol = z >= 1 && z <= MaxAtomicNumber ? CElemSymb(z) : std::string("*");
-    std::strncpy(a.elname, symbol.c_str(), ATOM_EL_LEN - 1);
+    // elname is zeroed above; a symbol has at most three letters.
+    std::memcpy(a.elname, symbol.data(),
+                std::min<std::size_t>(symbol.size(), static_cast<std::size_t>(ATOM_EL_LEN - 1)));
     a.charge = Tab.GetCharge(i);
     a.num_iso_H[0] = static_cast<S_CHAR>(hydrogens[i]);
     const int mass = Tab.GetAtWeight(i);
@@ -159,11 +162,28 @@ bool FillInput(const TCTab& Tab, TInChIInput& In, std::string& Why) {
 
 std::string Text(const char* s) { return s ? std::string(s) : std::string(); }
 
+// The table the library is given: it warns about aromatic bonds (benzene's
+// carbons "unusual valence") or refuses them (pyridine: "Cannot process
+// aromatic bonds"), so a table with aromatic bonds goes in as a Kekule copy,
+// which describes the same molecule; the table itself where it has no Kekule
+// structure.
+const TCTab& KekuleTable(const TCTab& Tab, TCTab& Copy) {
+  for (std::int32_t i = 1; i <= Tab.NAtoms(); ++i)
+    for (std::int32_t k = 1; k <= MaxConnPerAtom; ++k)
+      if (Tab.GetConnTo(i, k) != 0 && Tab.GetTypConn(i, k) == btAromatic) {
+        Copy.CopyFrom(Tab);
+        return Copy.Kekulize() ? Copy : Tab;
+      }
+  return Tab;
+}
+
 // The InChI of Tab, and with Key its key too (into Key).
-std::string Identify(const TCTab& Tab, TInChIReport* Report, std::string* Key) {
+std::string Identify(const TCTab& Given, TInChIReport* Report, std::string* Key) {
   TInChIReport local;
   TInChIReport& r = Report ? *Report : local;
   r = TInChIReport();
+  TCTab copy;
+  const TCTab& Tab = KekuleTable(Given, copy);
   TInChIInput in;
   std::string why;
   if (!FillInput(Tab, in, why)) {

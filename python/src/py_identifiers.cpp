@@ -92,33 +92,11 @@ void SettleCoords(Molecule& M) {
   if (M.CoordsPending) LayOut(M, true);
 }
 
-#ifdef IXOCHEM_PY_INCHI
-namespace {
-
-// The table the identifiers are made from: the InChI library warns about
-// aromatic bonds (benzene's carbons "unusual valence") or refuses them
-// (pyridine: "Cannot process aromatic bonds"), so a table with aromatic
-// bonds is given as a Kekule copy, which describes the same molecule; the
-// table itself where no Kekule structure exists. Callable without the GIL.
-const ixo::TCTab& KekuleTable(const ixo::TCTab& Tab, ixo::TCTab& Copy) {
-  for (std::int32_t i = 1; i <= Tab.NAtoms(); ++i)
-    for (std::int32_t k = 1; k <= ixo::MaxConnPerAtom; ++k)
-      if (Tab.GetConnTo(i, k) != 0 && Tab.GetTypConn(i, k) == ixo::btAromatic) {
-        Copy.CopyFrom(Tab);
-        return Copy.Kekulize() ? Copy : Tab;
-      }
-  return Tab;
-}
-
-}  // namespace
-#endif
-
 bool TableInChIKey([[maybe_unused]] const ixo::TCTab& Tab, [[maybe_unused]] std::string& Key,
                    [[maybe_unused]] std::string& Message) {
 #ifdef IXOCHEM_PY_INCHI
   ixo::TInChIReport report;
-  ixo::TCTab copy;
-  Key = ixo::InChIKey(KekuleTable(Tab, copy), &report);
+  Key = ixo::InChIKey(Tab, &report);
   Message = report.Message;
   return report.Ok() && !Key.empty();
 #else
@@ -135,9 +113,7 @@ py::str MoleculeInChI([[maybe_unused]] const Molecule& M, [[maybe_unused]] bool 
   {
     py::gil_scoped_release release;
     std::shared_lock<std::shared_mutex> lock(M.Lock);
-    ixo::TCTab copy;
-    const ixo::TCTab& tab = KekuleTable(M.Tab, copy);
-    text = Key ? ixo::InChIKey(tab, &report) : ixo::InChI(tab, &report);
+    text = Key ? ixo::InChIKey(M.Tab, &report) : ixo::InChI(M.Tab, &report);
   }
   if (!report.Ok() || text.empty())
     throw py::value_error(report.Message.empty() ? "the InChI library refused the molecule"

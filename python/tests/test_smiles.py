@@ -65,8 +65,6 @@ def test_canonical_smiles_is_the_same_for_renumbered_molecules(variants):
     assert len({Molecule.from_smiles(v, aromatic=True).smiles() for v in variants}) == 1
 
 
-@pytest.mark.xfail(strict=True, reason="the Kekule structure chosen for aromatic bonds "
-                   "follows the order of the atoms")
 def test_kekule_smiles_of_aromatic_bonds_is_canonical():
     variants = ("OC(=O)c1ccccc1N", "c1cc(N)c(C(=O)O)cc1")
     texts = {Molecule.from_smiles(v, aromatic=True).smiles(kekule=True) for v in variants}

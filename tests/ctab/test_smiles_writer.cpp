@@ -168,6 +168,25 @@ TEST(CanonicalSMILESCorpus, OneTextForEveryNumbering) {
   EXPECT_GT(checked, 4000);
 }
 
+// Tables with aromatic bonds have several Kekule forms; the one written is
+// chosen on the canonical numbering, not on the table's own.
+TEST(CanonicalSMILESCorpus, OneKekuleTextForEveryNumberingOfAromaticTables) {
+  std::mt19937 rng(7);
+  ixo::TCTab a, u;
+  int aromatic = 0;
+  for (const auto& tab : CorpusTables()) {
+    a.CopyFrom(*tab);
+    if (a.Aromatize() == 0) continue;
+    ++aromatic;
+    const std::string k = a.CanonicalSMILES(true);
+    for (int r = 0; r < 5; ++r) {
+      ShuffleTable(a, u, rng);
+      ASSERT_EQ(u.CanonicalSMILES(true), k) << tab->StrucName();
+    }
+  }
+  EXPECT_GT(aromatic, 2000);
+}
+
 // The other direction: records that share a text are the same molecule, and
 // records that are the same molecule share a text.
 TEST(CanonicalSMILESCorpus, SameTextExactlyForSameMolecule) {

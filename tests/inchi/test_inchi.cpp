@@ -78,6 +78,11 @@ const TCase kCases[] = {
     {"hydrogen molecule", {"H H", {{1, 2, 1}}}, "InChI=1S/H2/h1H"},
     {"benzene, Kekule", Benzene(1, 2), "InChI=1S/C6H6/c1-2-4-6-5-3-1/h1-6H"},
     {"benzene, aromatic bonds", Benzene(4, 4), "InChI=1S/C6H6/c1-2-4-6-5-3-1/h1-6H"},
+    // The library refuses aromatic bonds next to a heteroatom; it is given a
+    // Kekule copy.
+    {"pyridine, aromatic bonds",
+     {"N C C C C C", {{1, 2, 4}, {2, 3, 4}, {3, 4, 4}, {4, 5, 4}, {5, 6, 4}, {6, 1, 4}}},
+     "InChI=1S/C5H5N/c1-2-4-6-5-3-1/h1-5H"},
     {"methyl isocyanide, charged",
      {"C N C", {{1, 2, 1}, {2, 3, 3}}, {{2, 1}, {3, -1}}},
      "InChI=1S/C2H3N/c1-3-2/h1H3"},
@@ -104,6 +109,9 @@ TEST(InChI, TablesGiveTheirIdentifiers) {
     TInChIReport report;
     EXPECT_EQ(InChI(tab, &report), c.InChI) << c.Name << ": " << report.Message;
     EXPECT_TRUE(report.Ok()) << c.Name;
+    if (std::string(c.Name).find("aromatic") != std::string::npos) {
+      EXPECT_EQ(report.Message, "") << c.Name;  // no warning about the aromatic atoms either
+    }
   }
 }
 
