@@ -773,8 +773,9 @@ class TCTab : public TComponent {
   // o p s, "*" as atomic number 0); bracket atoms with mass number (into
   // AtWeight, as "M  ISO" stores it; without one the element's nominal mass,
   // as the MDL readers store it), element (also aromatic se, as, te),
-  // chirality (counted, not kept), hydrogen count, charge (+, ++, +2, -3 ...)
-  // and atom class (read, not kept); bonds - = # : / \ ; branches; ring
+  // chirality (counted, not kept), hydrogen count (one digit, or two beyond
+  // the standard for the highly charged atoms the writer may have to say),
+  // charge (+, ++, +2, -3 ...) and atom class (read, not kept); bonds - = # : / \ ; branches; ring
   // closures 1..9, %nn and %(nnn), with a bond symbol on either end (two
   // different ones refuse the text); "." between fragments.
   //

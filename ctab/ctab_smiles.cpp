@@ -23,7 +23,10 @@ constexpr int kMaxRingNumber = 999;
 constexpr int kMaxOpenRings = MaxAtomsInCTab * MaxConnPerAtom;
 constexpr int kMaxBonds = MaxAtomsInCTab * MaxConnPerAtom / 2;
 constexpr int kMaxIsotope = 255;  // AtWeight is a byte
-constexpr int kMaxHCount = 9;     // one digit
+// OpenSMILES writes one digit; a second is read too, since a highly charged
+// atom may carry ten hydrogens or more by the table's rule, and the canonical
+// writer must be able to say so.
+constexpr int kMaxHCount = 99;
 // A bond symbol not yet given: the bond takes the default of its two atoms.
 constexpr std::uint8_t kDefaultBond = 0;
 
@@ -292,8 +295,12 @@ bool TSMILESParser::ParseBracket(TSmAtom& A) {
   if (I < n && S[I] == 'H') {
     ++I;
     A.HCount = 1;
-    if (I < n && IsDigit(S[I])) A.HCount = static_cast<std::int8_t>(S[I++] - '0');
-    static_assert(kMaxHCount == 9, "one digit");
+    if (I < n && IsDigit(S[I])) {
+      int h = S[I++] - '0';
+      if (I < n && IsDigit(S[I])) h = h * 10 + (S[I++] - '0');
+      A.HCount = static_cast<std::int8_t>(h);
+    }
+    static_assert(kMaxHCount == 99, "two digits");
   }
   // Charge: +, ++, +2, +12 (the same with -).
   if (I < n && (S[I] == '+' || S[I] == '-')) {

@@ -1,14 +1,28 @@
 // The SMILES reader: reads the bytes as a SMILES, plain and with aromatic
-// bonds kept, and checks the table after each read. A refused text must
+// bonds kept, and checks the table after each read; the canonical texts of
+// what it read must read back into the same texts. A refused text must
 // leave the table as it was; an accepted one must be sound and fitted, and
 // Kekulize on it either gives a table without aromatic bonds or leaves it
 // unchanged.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "Ixo_cstruct.h"
 #include "fuzz_checks.h"
+
+namespace {
+
+// Atoms other than hydrogen: the writer folds plain hydrogen atoms into
+// their neighbours' counts.
+int HeavyAtoms(const ixo::TCTab& Tab) {
+  int n = 0;
+  for (int i = 1; i <= Tab.NAtoms(); ++i) n += Tab.GetAtNum(i) != 1;
+  return n;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -30,6 +44,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int k = 1; k <= ixo::MaxConnPerAtom; ++k)
       if (tab.GetTypConn(i, k) == ixo::btAromatic) fuzz_formats::Fail("aromatic bond left");
 
+  // What the writer makes of the table reads back into the same molecule:
+  // the Kekule text into the same text, the aromatic one into a table of the
+  // same atoms and hydrogens. (Its aromatic text may differ: the reader
+  // chooses its own Kekule form, and on exotic rings, a boron beside an
+  // exocyclic double bond say, which rings count as aromatic can depend on
+  // that form.)
+  for (const bool kekule : {true, false}) {
+    const std::string written = tab.CanonicalSMILES(kekule);
+    ixo::TCTab back;
+    ixo::TSMILESReport again;
+    if (!back.ReadFromSMILES(written, again))
+      fuzz_formats::Fail("canonical text refused: " + written + ": " + SMILESFailureText(again));
+    if (kekule && back.CanonicalSMILES(true) != written)
+      fuzz_formats::Fail("canonical text reads back otherwise: " + written + " -> " +
+                         back.CanonicalSMILES(true));
+    if (HeavyAtoms(back) != HeavyAtoms(tab) || back.CalcMissingH() != tab.CalcMissingH())
+      fuzz_formats::Fail("canonical text reads back into other atoms: " + written);
+  }
   const std::int32_t notKept = report.HydrogensNotKept;
   ixo::TCTab kept;
   ixo::TSMILESOptions keep;

@@ -168,6 +168,20 @@ TEST(CanonicalSMILESCorpus, OneTextForEveryNumbering) {
   EXPECT_GT(checked, 4000);
 }
 
+// Our reader takes our texts back: the Kekule text into the same table up to
+// numbering, the aromatic one into a table with the same aromatic text.
+TEST(CanonicalSMILESCorpus, TheReaderTakesTheTextsBack) {
+  ixo::TCTab back;
+  ixo::TSMILESReport report;
+  for (const auto& tab : CorpusTables()) {
+    const std::string k = tab->CanonicalSMILES(true), a = tab->CanonicalSMILES();
+    ASSERT_TRUE(back.ReadFromSMILES(k, report)) << k << ": " << ixo::SMILESFailureText(report);
+    ASSERT_EQ(CompareUpToNumbering(*tab, back), 0) << tab->StrucName() << " " << k;
+    ASSERT_TRUE(back.ReadFromSMILES(a, report)) << a << ": " << ixo::SMILESFailureText(report);
+    ASSERT_EQ(back.CanonicalSMILES(), a) << tab->StrucName();
+  }
+}
+
 // Tables with aromatic bonds have several Kekule forms; the one written is
 // chosen on the canonical numbering, not on the table's own.
 TEST(CanonicalSMILESCorpus, OneKekuleTextForEveryNumberingOfAromaticTables) {
