@@ -274,6 +274,7 @@ TSubcommand SetupInfo(CLI::App& Parent) {
                   "default,inchikey or --columns name,inchikey)")
       ->check(CLI::Validator(
           [](std::string& s) -> std::string {
+            if (s.empty()) return "an empty column name in ''";
             std::string error;
             ParseColumns(s, true, error);
             return error;
