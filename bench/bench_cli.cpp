@@ -46,6 +46,7 @@ extern char** environ;
 namespace {
 
 std::map<std::string, double> gSeconds;  // wall time per iteration, by benchmark
+constexpr double kCorpusRecords = 4681;  // records of the corpus
 
 // Runs a program (the command unless given) with standard output to
 // /dev/null; its wall time.
@@ -72,7 +73,7 @@ void Record(benchmark::State& State, double Total, const char* Name) {
 }
 
 // What `ixochem info` computes of each record, in the library's own loop:
-// read, rings, formula, weights and the group counts.
+// read, rings, formula, weights, the group counts and the canonical SMILES.
 double LibraryLoop(const char* Path) {
   ixo::TCTab t;
   ixo::TProps props;
@@ -96,6 +97,7 @@ double LibraryLoop(const char* Path) {
     sink += t.CalcChemMolWeight();
     for (int g = ixo::COOH; g < ixo::FrgTypeCount; ++g)
       sink += t.FragmentCount(static_cast<ixo::FrgType>(g));
+    if (t.NAtoms() > 0) sink += static_cast<double>(t.CanonicalSMILES().size());
   }
   return sink;
 }
@@ -196,6 +198,24 @@ BENCHMARK_CAPTURE(BM_CommandLarge, count_x10_jobs2, "count x10 j2", "2", true)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->MinTime(2);
+#ifdef IXOCHEM_HAVE_INCHI
+// dedupe over the corpus ten times over: every record's InChIKey on the
+// workers, the first-seen decision in input order on the main thread; nine
+// records in ten are duplicates, listed to /dev/null.
+void BM_DedupeLarge(benchmark::State& State, const char* Name, const char* Jobs) {
+  BM_Command(State, Name, {"dedupe", LargeInput(), "-o", "/dev/null", "--jobs", Jobs, "-q"});
+  State.counters["records/s"] = benchmark::Counter(
+      10.0 * kCorpusRecords * static_cast<double>(State.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK_CAPTURE(BM_DedupeLarge, dedupe_x10_jobs1, "dedupe x10 j1", "1")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2);
+BENCHMARK_CAPTURE(BM_DedupeLarge, dedupe_x10_jobs2, "dedupe x10 j2", "2")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2);
+#endif
 #ifdef IXOCHEM_HAVE_TBB
 // The search of `ixochem search QUERY FILE` on oneTBB, in this process: one
 // thread reads the records in order, any thread parses and searches them,
@@ -381,6 +401,15 @@ int main(int argc, char** argv) {
   std::printf(
       "search speed-up on the corpus ten times over: %.2f, hits counted only: %.2f (goal >= 1.7)\n",
       ratio("search x10 j1", "search x10 j2"), ratio("count x10 j1", "count x10 j2"));
+#ifdef IXOCHEM_HAVE_INCHI
+  const auto dedupe1 = gSeconds.find("dedupe x10 j1"), dedupe2 = gSeconds.find("dedupe x10 j2");
+  if (dedupe1 != gSeconds.end() && dedupe2 != gSeconds.end())
+    std::printf(
+        "dedupe on the corpus ten times over: %.0f records/s on 1 job, %.0f on 2, speed-up "
+        "%.2f (goal >= 1.7)\n",
+        10.0 * kCorpusRecords / dedupe1->second, 10.0 * kCorpusRecords / dedupe2->second,
+        ratio("dedupe x10 j1", "dedupe x10 j2"));
+#endif
   const auto start = gSeconds.find("start");
   if (start != gSeconds.end())
     std::printf("the start of the command alone: %.1f ms\n", 1e3 * start->second);

@@ -28,6 +28,12 @@
 #include "Ixo_chemgrph.h"
 #include "Ixo_formulatext.h"
 #include "Ixo_graphics.h"
+#ifdef IXOCHEM_HAVE_INCHI
+#include "Ixo_inchi.h"
+#endif
+#ifdef IXOCHEM_HAVE_LAYOUT
+#include "Ixo_layout.h"
+#endif
 #include "Ixo_records.h"
 #include "Ixo_textfile.h"
 #include "shared_corpus.h"
@@ -163,7 +169,7 @@ class TempDir {
 TEST(Cli, HelpDescribesEveryOptionWithAnExample) {
   const TResult top = Ixochem({"--help"});
   EXPECT_EQ(top.Status, 0);
-  for (const char* sub : {"info", "draw", "search", "formula", "convert"}) {
+  for (const char* sub : {"info", "draw", "search", "formula", "convert", "dedupe"}) {
     EXPECT_NE(top.Out.find(std::string("  ") + sub + " "), std::string::npos) << sub;
     const TResult help = Ixochem({sub, "--help"});
     EXPECT_EQ(help.Status, 0) << sub;
@@ -235,15 +241,16 @@ TEST(Cli, UsageErrorsSayWhatIsAllowed) {
        "ixochem draw: --mode: unknown value 'fancy'; allowed: skeleton, hetero, atoms or "
        "numbers\n"},
       {{"convert", kSample, "-", "--to", "xyz"},
-       "ixochem convert: --to: unknown value 'xyz'; allowed: mol, sdf, smi, contab or mcx\n"},
+       "ixochem convert: --to: unknown value 'xyz'; allowed: mol, sdf, smi, contab, mcx, inchi or "
+       "inchikey\n"},
       {{"info", kSample, "--jobs", "0"}, "--jobs: '0' is no number of threads; allowed: 1 to 1024"},
       {{"serach", "q.mol", "data.sdf"},
        "ixochem: unknown command 'serach'; did you mean 'search'?\n"},
       {{"inf", kSample}, "did you mean 'info'?"},
       {{"frobnicate"},
        "ixochem: unknown command 'frobnicate'; the commands are info, draw, "
-       "search, formula or convert"},
-      {{}, "ixochem: a command is required: info, draw, search, formula or convert"},
+       "search, formula, convert or dedupe"},
+      {{}, "ixochem: a command is required: info, draw, search, formula, convert or dedupe"},
       // Sheets wider than a bitmap can be would lose their right part.
       {{"draw", kSample, "-o", never, "--grid", "60x1"},
        "ixochem draw: --grid 60x1 with --size 300x200 makes sheets of 18000x"},
@@ -407,7 +414,7 @@ TEST(Cli, StrictStopsAtTheFirstBadRecord) {
 // What the library says of every record of the corpus, read as the
 // library's own loop reads it.
 struct TLibRecord {
-  std::string Name, Formula;
+  std::string Name, Formula, Smiles;
   int Atoms, Rings;
   double Weight, Exact;
 };
@@ -438,8 +445,8 @@ std::vector<TLibRecord> LibraryInfo(const std::string& Path) {
     std::string formula;
     for (const char c : form.AsString(0))
       if (c != ' ') formula += c;
-    all.push_back({t.StrucName(), formula, t.NAtoms(), t.CalcAttributes(), t.CalcChemMolWeight(),
-                   form.ExactMolWgt()});
+    all.push_back({t.StrucName(), formula, t.NAtoms() > 0 ? t.CanonicalSMILES() : "", t.NAtoms(),
+                   t.CalcAttributes(), t.CalcChemMolWeight(), form.ExactMolWgt()});
   }
   return all;
 }
@@ -450,7 +457,8 @@ TEST(Cli, InfoAgreesWithTheLibraryForAnyJobsAndAnySource) {
   ASSERT_EQ(one.Status, 0) << one.Err;
   const std::vector<std::string> rows = Split(one.Out, '\n');
   ASSERT_EQ(rows.size(), lib.size() + 1);
-  EXPECT_EQ(rows[0], "record\tname\tcas\tatoms\tbonds\trings\tformula\tweight\texact_mass\tgroups");
+  EXPECT_EQ(rows[0],
+            "record\tname\tcas\tatoms\tbonds\trings\tformula\tweight\texact_mass\tgroups\tsmiles");
   for (std::size_t i = 0; i < lib.size(); ++i) {
     const std::vector<std::string> cells = Split(rows[i + 1] + "\t", '\t');
     ASSERT_GE(cells.size(), 9u) << rows[i + 1];
@@ -461,6 +469,8 @@ TEST(Cli, InfoAgreesWithTheLibraryForAnyJobsAndAnySource) {
     EXPECT_EQ(cells[7], Fixed(lib[i].Weight, 4)) << i;
     EXPECT_EQ(cells[6], lib[i].Formula);
     EXPECT_EQ(cells[8], Fixed(lib[i].Exact, 4)) << cells[6];
+    ASSERT_EQ(cells.size(), 11u) << rows[i + 1];
+    EXPECT_EQ(cells[10], lib[i].Smiles) << i;
   }
   EXPECT_EQ(one.Err, "ixochem info: 4681 records read, 0 skipped, 0 failed\n");
   // The same bytes with two jobs, through a pipe, from gzip, and as JSON
@@ -1268,5 +1278,357 @@ TEST(Cli, ProgressOnlyOnATerminal) {
     EXPECT_EQ(progress, !quiet) << seen;
   }
 }
+
+// ------------------------------------------------- SMILES, layout, InChI
+
+// The search hits of a query over the corpus, as the command writes them.
+std::string Hits(const std::string& Query, const std::vector<std::string>& More = {}) {
+  std::vector<std::string> args = {"search", Query, CorpusPath(), "-q"};
+  args.insert(args.end(), More.begin(), More.end());
+  const TResult r = Ixochem(args);
+  EXPECT_EQ(r.Status, 0) << Query << ": " << r.Err;
+  return r.Out;
+}
+
+// QUERY is a file when one of that name exists, else a SMILES: the SMILES
+// of benzene finds what the molfile of benzene finds, as do a .smi query
+// file and the molfile under a name that is also a SMILES.
+TEST(Cli, SearchTakesASmilesQuery) {
+  TempDir dir;
+  const std::string mol = kData + "/benzene.mol";
+  std::ofstream(dir / "benzene.smi") << "c1ccccc1 benzene\n";
+  fs::create_directory(dir / "CCO");
+  fs::copy_file(mol, dir / "CCO/C");  // "CCO/C" would be a SMILES too
+  for (const std::vector<std::string>& mode :
+       {std::vector<std::string>{}, {"--aromatic"}, {"--count"}}) {
+    const std::string expected = Hits(mol, mode);
+    ASSERT_GT(mode.empty() ? expected.size() : 1001u, 1000u);
+    EXPECT_TRUE(Hits("c1ccccc1", mode) == expected);
+    EXPECT_TRUE(Hits("C1=CC=CC=C1", mode) == expected);
+    EXPECT_TRUE(Hits(dir / "benzene.smi", mode) == expected);
+    EXPECT_TRUE(Hits(dir / "CCO/C", mode) == expected);
+  }
+  // A SMILES that finds fewer: phenol within benzene's hits.
+  const std::string phenol = Hits("Oc1ccccc1", {"--count"});
+  EXPECT_LT(std::stoi(phenol), std::stoi(Hits(mol, {"--count"})));
+  EXPECT_GT(std::stoi(phenol), 0);
+  // Neither a file nor a SMILES: a usage error naming both, or a missing
+  // file (exit status 3) for a name only a file can have.
+  const struct {
+    std::string Query;
+    int Status;
+    std::string Said;
+  } bad[] = {
+      {"xyz", 2, "QUERY 'xyz': no file of that name, and no SMILES (position 1: "},
+      {"C1CC", 2, "ring 1 is never closed"},
+      {"", 2, "no file of that name, and no SMILES"},
+      {"missing.mol", 3, "missing.mol: no file of that name, and no SMILES"},
+      {dir / "nothere/q.sdf", 3, "nothere/q.sdf: no file of that name"},
+  };
+  for (const auto& b : bad) {
+    const TResult r = Ixochem({"search", b.Query, kSample});
+    EXPECT_EQ(r.Status, b.Status) << b.Query << ": " << r.Err;
+    EXPECT_NE(r.Err.find(b.Said), std::string::npos) << r.Err;
+    EXPECT_TRUE(r.Out.empty());
+  }
+}
+
+// SMILES inputs: the hits of a .smi file are its lines, verbatim, and a
+// last line without its line end gets one (not an SD "$$$$").
+TEST(Cli, SearchWritesSmilesLinesAsTheyAre) {
+  TempDir dir;
+  std::ofstream(dir / "in.smi") << "CCO ethanol\nc1ccccc1O phenol\r\nCC\tethane\nc1ccccc1C toluene";
+  const TResult r = Ixochem({"search", "c1ccccc1", dir / "in.smi", "-q"});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out, "c1ccccc1O phenol\r\nc1ccccc1C toluene\n");
+}
+
+#ifdef IXOCHEM_HAVE_INCHI
+TEST(Cli, InfoListsTheColumnsAskedFor) {
+  // The library's identifiers for every record of the corpus; any number of
+  // jobs lists the same.
+  std::string expected = "record\tname\tsmiles\tinchikey\n";
+  {
+    records::TRecordSource src(CorpusPath());
+    records::TRecord r;
+    TCTab t;
+    TProps props;
+    while (src.Next(r)) {
+      ASSERT_TRUE(records::ParseRecord(r, t, props).Ok);
+      expected += std::to_string(r.Number) + "\t" + t.StrucName() + "\t" + t.CanonicalSMILES() +
+                  "\t" + InChIKey(t) + "\n";
+    }
+  }
+  for (const char* jobs : {"1", "2"}) {
+    const TResult r =
+        Ixochem({"info", CorpusPath(), "--columns", "record,name,smiles,inchikey", "-j", jobs});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_TRUE(r.Out == expected) << jobs;
+  }
+  // "default" stands for the usual columns; JSON carries the identifiers as
+  // strings, and null where the InChI library refuses the record, with its
+  // reason on standard error while the record is listed.
+  TempDir dir;
+  std::ofstream(dir / "x.smi") << "CCO ethanol\n*C star\n";
+  const TResult json =
+      Ixochem({"info", dir / "x.smi", "--columns", "default,inchi,inchikey", "--format", "json"});
+  EXPECT_EQ(json.Status, 0) << json.Err;
+  const nlohmann::json j = nlohmann::json::parse(json.Out);
+  ASSERT_EQ(j.size(), 2u);
+  EXPECT_EQ(j[0].size(), 13u);  // the eleven usual columns of one input and two
+  EXPECT_EQ(j[0]["smiles"], "CCO");
+  EXPECT_EQ(j[0]["inchi"], "InChI=1S/C2H6O/c1-2-3/h3H,2H2,1H3");
+  EXPECT_EQ(j[0]["inchikey"], "LFQSCWFLJHTTHZ-UHFFFAOYSA-N");
+  EXPECT_EQ(j[1]["name"], "star");
+  EXPECT_TRUE(j[1]["inchikey"].is_null());
+  EXPECT_NE(json.Err.find(dir / "x.smi:2: record 2 (star): InChI: Unknown element(s): *\n"),
+            std::string::npos)
+      << json.Err;
+  EXPECT_NE(json.Err.find("2 records read, 0 skipped, 0 failed"), std::string::npos);
+  // Several inputs put the file first by default, and where --columns says.
+  const TResult two = Ixochem({"info", kSample, dir / "x.smi", "--columns", "name,file"});
+  EXPECT_EQ(Split(two.Out, '\n')[1], "Water\t" + kSample);
+  EXPECT_EQ(Split(Ixochem({"info", kSample, kSample}).Out, '\n')[0].substr(0, 12),
+            "file\trecord\t");
+}
+#endif
+
+TEST(Cli, InfoColumnsUsageErrors) {
+  const struct {
+    std::string List;
+    std::string Said;
+  } cases[] = {
+      {"name,mass", "--columns: unknown column 'mass'; allowed: file, record, "},
+      {"name,,smiles", "an empty column name in 'name,,smiles'"},
+      {"name,default", "column 'name' is listed twice"},
+      {"", "an empty column name"},
+#ifndef IXOCHEM_HAVE_INCHI
+      {"name,inchikey", "inchikey needs the InChI library, which this ixochem was built without"},
+#endif
+  };
+  for (const auto& c : cases) {
+    const TResult r = Ixochem({"info", kSample, "--columns", c.List});
+    EXPECT_EQ(r.Status, 2) << c.List << ": " << r.Err;
+    EXPECT_NE(r.Err.find(c.Said), std::string::npos) << r.Err;
+    EXPECT_TRUE(r.Out.empty());
+  }
+}
+
+#ifdef IXOCHEM_HAVE_INCHI
+// An InChI file: the standard InChI, a blank and the name, a line per
+// record; an InChIKey file likewise. A record the InChI library refuses is
+// reported with its reason (exit status 1) and the rest are written.
+TEST(Cli, ConvertWritesInChIAndInChIKeyLines) {
+  TempDir dir;
+  std::string inchi, keys;
+  {
+    records::TRecordSource src(kSample);
+    records::TRecord r;
+    TCTab t;
+    TProps props;
+    while (src.Next(r)) {
+      ASSERT_TRUE(records::ParseRecord(r, t, props).Ok);
+      inchi += InChI(t) + " " + t.StrucName() + "\n";
+      keys += InChIKey(t) + " " + t.StrucName() + "\n";
+    }
+  }
+  EXPECT_EQ(Ixochem({"convert", kSample, dir / "s.inchi"}).Status, 0);
+  EXPECT_EQ(ReadFile(dir / "s.inchi"), inchi);
+  EXPECT_EQ(Ixochem({"convert", kSample, dir / "s.inchikey"}).Status, 0);
+  EXPECT_EQ(ReadFile(dir / "s.inchikey"), keys);
+  EXPECT_EQ(Ixochem({"convert", kSample, "-", "--to", "inchikey", "-q"}).Out, keys);
+
+  std::ofstream(dir / "x.smi") << "CCO\n[Na+].[Cl-] salt\n*CC star\n";
+  const TResult r = Ixochem({"convert", dir / "x.smi", dir / "x.inchi"});
+  EXPECT_EQ(r.Status, 1) << r.Err;
+  EXPECT_EQ(ReadFile(dir / "x.inchi"),
+            "InChI=1S/C2H6O/c1-2-3/h3H,2H2,1H3\nInChI=1S/ClH.Na/h1H;/q;+1/p-1 salt\n");
+  EXPECT_NE(r.Err.find(dir / "x.smi:3: record 3 (star): InChI: Unknown element(s): *\n"),
+            std::string::npos)
+      << r.Err;
+  EXPECT_NE(r.Err.find("3 records read, 0 skipped, 1 failed, 2 written"), std::string::npos)
+      << r.Err;
+}
+#endif
+
+// A SMILES drawn, or a molfile whose atoms all lie on one point: the
+// picture of the table with generated 2D coordinates, where the layout is
+// built; as read otherwise. Pictures with coordinates are drawn as read.
+TEST(Cli, DrawLaysOutSmilesAndRecordsWithoutCoordinates) {
+  TempDir dir;
+  const std::string caffeine = "CN1C=NC2=C1C(=O)N(C(=O)N2C)C";
+  std::ofstream(dir / "c.smi") << caffeine << " caffeine\n";
+  std::string flat = "ethanol\n  test\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n";
+  for (const char* el : {"C", "C", "O"})
+    flat += std::string("    0.0000    0.0000    0.0000 ") + el +
+            "   0  0  0  0  0  0  0  0  0  0  0  0\n";
+  flat += "  1  2  1  0\n  2  3  1  0\nM  END\n$$$$\n";
+  std::ofstream(dir / "flat.sdf") << flat;
+  auto picture = [](const std::function<void(TCTab&)>& Read) {
+    TChemGraph g;
+    g.SetSuppressPaint(true);
+    g.SetBounds(0, 0, 300, 200);
+    g.SetColorBakG(clWhite);
+    g.SetFrameStyle(fsNone);
+    g.SetDispMode(dmHeteroOnly);
+    Read(*g.Structure);
+#ifdef IXOCHEM_HAVE_LAYOUT
+    EXPECT_TRUE(Generate2DCoords(*g.Structure));
+#endif
+    g.SetSuppressPaint(false);
+    auto b = std::make_unique<TBitmap>();
+    b->Assign(const_cast<TBitmap*>(g.Picture()));
+    return b;
+  };
+  const auto fromSmiles = picture([&](TCTab& t) { ASSERT_TRUE(t.ReadFromSMILES(caffeine)); });
+  const auto fromFlat = picture([&](TCTab& t) {
+    TTextFile f;
+    f.OpenView(flat);
+    TProps props;
+    ASSERT_TRUE(t.ReadFromMDLSDFile(f, props));
+  });
+  for (const char* jobs : {"1", "2"}) {
+    const std::string out = dir / (std::string("p") + jobs);
+    const TResult r = Ixochem({"draw", dir / "c.smi", dir / "flat.sdf", "-o", out, "-j", jobs});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_TRUE(SamePixels(*LoadPng(out + "/c-00001-caffeine.png"), *fromSmiles)) << jobs;
+    EXPECT_TRUE(SamePixels(*LoadPng(out + "/flat-00001-ethanol.png"), *fromFlat)) << jobs;
+  }
+}
+
+// A SMILES written as a molfile or SD record gets the generated coordinates
+// (where the layout is built): the atom and bond block is the library's own
+// for the laid-out table at the drawing scale.
+TEST(Cli, ConvertLaysOutSmilesForMolfiles) {
+  TempDir dir;
+  std::ofstream(dir / "x.smi") << "CC(=O)Oc1ccccc1C(=O)O aspirin\nc1ccc2ccccc2c1 naphthalene\n";
+  const TResult r = Ixochem({"convert", dir / "x.smi", dir / "x.sdf"});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  auto body = [](const std::string& Record) {  // without the header's time stamp
+    const std::size_t third = Record.find('\n', Record.find('\n', Record.find('\n') + 1) + 1);
+    return Record.substr(third + 1);
+  };
+  std::string expected;
+  for (const char* smi : {"CC(=O)Oc1ccccc1C(=O)O", "c1ccc2ccccc2c1"}) {
+    TCTab t, scaled;
+    ASSERT_TRUE(t.ReadFromSMILES(smi));
+#ifdef IXOCHEM_HAVE_LAYOUT
+    ASSERT_TRUE(Generate2DCoords(t));
+#endif
+    scaled.CopyFrom(t);
+    scaled.ScaleToBondLength(1.5);
+    TTextFile w;
+    w.OpenWriteText();
+    scaled.WriteToMDLMolFile(w, "", "ixochem", 0, "");
+    expected += body(w.Text()) + "$$$$\n";
+  }
+  std::string written;
+  records::TRecordSource src(dir / "x.sdf");
+  records::TRecord rec;
+  while (src.Next(rec)) written += body(rec.Text);
+  EXPECT_EQ(written, expected);
+}
+
+#ifdef IXOCHEM_HAVE_INCHI
+// The first record of every InChIKey, verbatim, in input order; every other
+// one listed with the record it repeats. The corpus (91 repeats), a copy of
+// the sample and a SMILES file that repeats across files and holds a record
+// the InChI library refuses: the same bytes for any number of jobs.
+TEST(Cli, DedupeKeepsTheFirstOfEveryInChIKey) {
+  TempDir dir;
+  std::ofstream(dir / "more.smi") << "OCC ethanol again\n*C star\nc1ccccc1 benzene\nO water\n";
+  fs::copy_file(kSample, dir / "sample.sdf");
+  const std::vector<std::string> inputs = {CorpusPath(), dir / "sample.sdf", dir / "more.smi"};
+  // The library's verdict, record by record.
+  std::string unique,
+      listing = "file\trecord\tname\tinchikey\tfirst_file\tfirst_record\tfirst_name\n";
+  std::map<std::string, std::string> first;  // key: "file\trecord\tname"
+  int dups = 0;
+  for (const std::string& in : inputs) {
+    records::TRecordSource src(in);
+    records::TRecord r;
+    TCTab t;
+    TProps props;
+    while (src.Next(r)) {
+      ASSERT_TRUE(records::ParseRecord(r, t, props).Ok);
+      const std::string key = InChIKey(t);
+      if (key.empty()) continue;
+      std::string name(records::RecordName(r));
+      while (!name.empty() && name.back() == ' ') name.pop_back();
+      const std::string where = in + "\t" + std::to_string(r.Number) + "\t" + name;
+      const auto [at, isNew] = first.emplace(key, where);
+      if (isNew) {
+        ASSERT_EQ(r.Format, records::rfSDF) << "kept SMILES would be converted: " << where;
+        unique += r.Text;
+      } else {
+        ++dups;
+        const std::vector<std::string> f = Split(at->second, '\t');
+        listing += in + "\t" + std::to_string(r.Number) + "\t" + name + "\t" + key + "\t" + f[0] +
+                   "\t" + f[1] + "\t" + (f.size() > 2 ? f[2] : "") + "\n";
+      }
+    }
+  }
+  ASSERT_GE(dups, 91 + 3);
+  TResult one;
+  for (const char* jobs : {"1", "2", "3"}) {
+    const std::string out = dir / (std::string("u") + jobs + ".sdf");
+    std::vector<std::string> args = {"dedupe"};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    args.insert(args.end(), {"-o", out, "--jobs", jobs});
+    const TResult r = Ixochem(args);
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_TRUE(ReadFile(out) == unique) << jobs;
+    EXPECT_TRUE(r.Out == listing) << jobs;
+    if (std::string(jobs) == "1") {
+      one = r;
+      EXPECT_EQ(r.Err, dir / "more.smi" + ":2: record 2 (star): InChI: Unknown element(s): *\n" +
+                           "ixochem dedupe: 4697 records read, 0 skipped, 1 failed, " +
+                           std::to_string(first.size()) + " unique, " + std::to_string(dups) +
+                           " duplicates\n");
+    } else {
+      EXPECT_EQ(r.Err, one.Err) << jobs;
+    }
+  }
+}
+
+// The output's format: by its name, --to, or for standard output the first
+// input's; records of the other format are converted. With the records on
+// standard output, the listing goes to standard error.
+TEST(Cli, DedupeWritesTheOutputsFormat) {
+  TempDir dir;
+  std::ofstream(dir / "a.smi") << "CCO ethanol\nOCC again\nc1ccccc1 benzene\n";
+  const TResult smi = Ixochem({"dedupe", dir / "a.smi", kSample, "-o", "-", "-q"});
+  EXPECT_EQ(smi.Status, 0) << smi.Err;
+  // The sample's records that are new come as canonical SMILES and name.
+  const std::vector<std::string> lines = Split(smi.Out, '\n');
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[0], "CCO ethanol");
+  EXPECT_EQ(lines[1], "c1ccccc1 benzene");
+  EXPECT_EQ(lines[2], "O Water");
+  EXPECT_EQ(lines[11], "[Na+].CC([O-])=O Sodium acetate");
+  EXPECT_NE(smi.Err.find("record\tname\tinchikey"), std::string::npos) << smi.Err;
+  EXPECT_NE(smi.Err.find(kSample + "\t8\tEthanol\tLFQSCWFLJHTTHZ-UHFFFAOYSA-N\t" + dir / "a.smi" +
+                         "\t1\tethanol\n"),
+            std::string::npos)
+      << smi.Err;
+  // As SD: SMILES records become SD records that read back to the same key.
+  const TResult sd = Ixochem({"dedupe", dir / "a.smi", "-o", dir / "u.sdf", "--format", "json"});
+  EXPECT_EQ(sd.Status, 0) << sd.Err;
+  const nlohmann::json j = nlohmann::json::parse(sd.Out);
+  ASSERT_EQ(j.size(), 1u);
+  EXPECT_EQ(j[0]["name"], "again");
+  EXPECT_EQ(j[0]["first_record"], 1);
+  const TResult back = Ixochem({"info", dir / "u.sdf", "--columns", "name,smiles"});
+  EXPECT_EQ(back.Out, "name\tsmiles\nethanol\tCCO\nbenzene\tc1ccccc1\n");
+  const std::string asSd = Ixochem({"dedupe", dir / "a.smi", "-o", "-", "--to", "sdf", "-q"}).Out;
+  EXPECT_EQ(Ixochem({"info", "-", "--columns", "name,smiles"}, &asSd).Out, back.Out);
+}
+#else
+TEST(Cli, DedupeSaysItIsNotAvailable) {
+  const TResult r = Ixochem({"dedupe", kSample, "-o", "-"});
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_NE(r.Err.find("not available"), std::string::npos) << r.Err;
+}
+#endif
 
 }  // namespace

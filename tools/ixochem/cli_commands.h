@@ -22,6 +22,7 @@ TSubcommand SetupDraw(CLI::App& Parent);
 TSubcommand SetupSearch(CLI::App& Parent);
 TSubcommand SetupFormula(CLI::App& Parent);
 TSubcommand SetupConvert(CLI::App& Parent);
+TSubcommand SetupDedupe(CLI::App& Parent);
 
 // The options every record-reading subcommand takes: the input files
 // (required), --jobs (when Jobs), --quiet and --strict.

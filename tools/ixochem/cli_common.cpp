@@ -5,6 +5,12 @@
 
 #include "Ixo_cform.h"
 #include "Ixo_formulatext.h"
+#ifdef IXOCHEM_HAVE_LAYOUT
+#include "Ixo_layout.h"
+#endif
+#ifdef IXOCHEM_HAVE_INCHI
+#include "Ixo_inchi.h"
+#endif
 
 #include <fcntl.h>
 #include <signal.h>
@@ -117,17 +123,26 @@ TRun::TRun(std::string Command, const TCommonOptions& Opt)
   FProgress = !Opt.Quiet && ::isatty(STDERR_FILENO);
 }
 
-void TRun::BadRecord(const std::string& File, const TRecord& R, const TParseResult& Res) {
+void TRun::BadRecord(const std::string& File, const TRecord& R, const TParseResult& Res,
+                     const std::string* Name) {
   Progress().Clear();
   std::fprintf(stderr, "%s:%lld: record %lld (%s): %s\n", File.c_str(),
                static_cast<long long>(Res.Line), static_cast<long long>(R.Number),
-               DisplayName(R).c_str(), Res.Reason.c_str());
+               Name ? Name->c_str() : DisplayName(R).c_str(), Res.Reason.c_str());
   if (Res.Skipped)
     ++FSkipped;
   else
     ++FFailed;
   Raise(exBadInput);
   if (FOpt.Strict) FStopped = true;
+}
+
+void TRun::RecordNote(const std::string& File, const TRecord& R, const std::string& Reason,
+                      const std::string* Name) {
+  Progress().Clear();
+  std::fprintf(stderr, "%s:%lld: record %lld (%s): %s\n", File.c_str(),
+               static_cast<long long>(R.Line), static_cast<long long>(R.Number),
+               Name ? Name->c_str() : DisplayName(R).c_str(), Reason.c_str());
 }
 
 void TRun::BadInput(const std::string& File, std::int64_t Line, const std::string& Reason) {
@@ -260,6 +275,8 @@ TOutput::TOutput(const std::string& Path) : FPath(Path) {
   }
 }
 
+TOutput::TOutput(std::FILE* Stream, std::string Name) : FPath(std::move(Name)), FFile(Stream) {}
+
 void TOutput::Discard() {
   if (FOwn && FFile != nullptr) std::fclose(FFile);
   FFile = nullptr;
@@ -299,6 +316,89 @@ void TOutput::Close() {
 }
 
 bool TOutput::IsTerminal() const { return FFile != nullptr && ::isatty(fileno(FFile)); }
+
+// ---------------------------------------------------- optional components
+
+bool HaveLayout() {
+#ifdef IXOCHEM_HAVE_LAYOUT
+  return true;
+#else
+  return false;
+#endif
+}
+
+bool HaveInChI() {
+#ifdef IXOCHEM_HAVE_INCHI
+  return true;
+#else
+  return false;
+#endif
+}
+
+bool AllAtomsOnOnePoint(const TCTab& Tab) {
+  const int n = Tab.NAtoms();
+  if (n < 2) return false;
+  for (int i = 2; i <= n; ++i)
+    for (int d = 1; d <= 2; ++d)
+      if (Tab.GetCoords(i, d) != Tab.GetCoords(1, d)) return false;
+  return true;
+}
+
+bool GenerateCoordinates([[maybe_unused]] TCTab& Tab) {
+#ifdef IXOCHEM_HAVE_LAYOUT
+  return Generate2DCoords(Tab);
+#else
+  return false;
+#endif
+}
+
+namespace {
+
+#ifdef IXOCHEM_HAVE_INCHI
+// The library's reason for a refusal, or its return code when it gave none.
+std::string RefusalText(const TInChIReport& Report) {
+  if (!Report.Message.empty()) return "InChI: " + Report.Message;
+  return "InChI: refused (return code " + std::to_string(Report.ReturnCode) + ")";
+}
+#else
+constexpr const char* kNoInChI = "InChI: not built into this ixochem";
+#endif
+
+}  // namespace
+
+std::string InChIText([[maybe_unused]] const TCTab& Tab, std::string& Problem) {
+  Problem.clear();
+#ifdef IXOCHEM_HAVE_INCHI
+  TInChIReport report;
+  std::string s = InChI(Tab, &report);
+  if (s.empty()) Problem = RefusalText(report);
+  return s;
+#else
+  Problem = kNoInChI;
+  return {};
+#endif
+}
+
+std::string InChIKeyText([[maybe_unused]] const TCTab& Tab, std::string& Problem) {
+  Problem.clear();
+#ifdef IXOCHEM_HAVE_INCHI
+  TInChIReport report;
+  std::string s = InChIKey(Tab, &report);
+  if (s.empty()) Problem = RefusalText(report);
+  return s;
+#else
+  Problem = kNoInChI;
+  return {};
+#endif
+}
+
+records::TParseResult RefusedRecord(const records::TRecord& R, std::string Reason) {
+  records::TParseResult res;
+  res.Problem = records::prMalformed;
+  res.Reason = std::move(Reason);
+  res.Line = R.Line;
+  return res;
+}
 
 TFormat ResolveFormat(TFormat F, const TOutput& Out) {
   if (F != fmtAuto) return F;

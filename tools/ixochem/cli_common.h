@@ -61,8 +61,14 @@ class TRun {
   // A record the pass could not use: the message of rule 1. Records the
   // table cannot hold (as the reader tells, TParseResult::Skipped) count as
   // skipped, all others as failed.
+  // Name replaces DisplayName(R) where the emit step has no text of R (a
+  // good record of a byte range: TItem::Text).
   void BadRecord(const std::string& File, const records::TRecord& R,
-                 const records::TParseResult& Res);
+                 const records::TParseResult& Res, const std::string* Name = nullptr);
+  // Something said of a record that is still used (listed without a
+  // value the command could not compute): the line of rule 1, not counted.
+  void RecordNote(const std::string& File, const records::TRecord& R, const std::string& Reason,
+                  const std::string* Name = nullptr);
   // A fault of an input that holds no SD records (a clear-text table):
   // "FILE:LINE: reason"; it counts as failed.
   void BadInput(const std::string& File, std::int64_t Line, const std::string& Reason);
@@ -126,6 +132,9 @@ void BufferStandardOutput();
 class TOutput {
  public:
   explicit TOutput(const std::string& Path);  // throws TFileError
+  // A stream of the process (standard error), written where it is and
+  // never closed; Name is used in messages.
+  TOutput(std::FILE* Stream, std::string Name);
   ~TOutput();
   TOutput(const TOutput&) = delete;
   TOutput& operator=(const TOutput&) = delete;
@@ -194,6 +203,29 @@ std::string CompactFormula(const TMolForm& Form);
 // The library holds text one byte a character (Latin-1); listings are
 // written in UTF-8. Bytes below 0x80 stay as they are.
 std::string Latin1ToUtf8(std::string_view Text);
+
+// ---------------------------------------------------- optional components
+
+// Whether this build has the 2D layout (ixochem::layout) and the InChI
+// identifiers (ixochem::inchi).
+bool HaveLayout();
+bool HaveInChI();
+// True for a table of two or more atoms that all lie on one point (a
+// molfile written without coordinates).
+bool AllAtomsOnOnePoint(const TCTab& Tab);
+// Gives Tab generated 2D coordinates where the layout is built; false, Tab
+// as it was, where it is not (or for an empty table).
+bool GenerateCoordinates(TCTab& Tab);
+
+// The standard InChI or InChIKey of Tab. Empty when the InChI library
+// refuses the table, with its reason in Problem ("Empty structure"); always
+// empty, with a reason, where the identifiers are not built.
+std::string InChIText(const TCTab& Tab, std::string& Problem);
+std::string InChIKeyText(const TCTab& Tab, std::string& Problem);
+
+// A record read well that the command cannot use after all (the InChI
+// library refused it), for TRun::BadRecord: failed, at its first line.
+records::TParseResult RefusedRecord(const records::TRecord& R, std::string Reason);
 
 // Resolves fmtAuto: a table on a terminal, TSV otherwise.
 TFormat ResolveFormat(TFormat F, const TOutput& Out);

@@ -11,7 +11,7 @@ namespace ixo::cli {
 
 namespace {
 
-enum TStrucFormat { sfAuto, sfMol, sfSd, sfSmi, sfContab, sfMolConnX };
+enum TStrucFormat { sfAuto, sfMol, sfSd, sfSmi, sfContab, sfMolConnX, sfInChI, sfInChIKey };
 
 struct TConvertOptions {
   TCommonOptions Common;
@@ -36,7 +36,9 @@ TStrucFormat FormatOf(std::string Path) {
                                                                   {".can", sfSmi},
                                                                   {".contab", sfContab},
                                                                   {".ctab", sfContab},
-                                                                  {".mcx", sfMolConnX}})
+                                                                  {".mcx", sfMolConnX},
+                                                                  {".inchi", sfInChI},
+                                                                  {".inchikey", sfInChIKey}})
     if (EndsWith(Path, ext)) return f;
   return sfAuto;
 }
@@ -82,15 +84,43 @@ void WriteTable(const TCTab& T, TStrucFormat To, std::int64_t Number, TCTab& Sca
     case sfMolConnX:
       T.WriteToMolConnXFile(static_cast<std::int32_t>(Number), F);
       break;
+    case sfInChI:
+    case sfInChIKey:  // written by IdentifierLine
     case sfAuto:
       break;
   }
+}
+
+// The line of an InChI or InChIKey file: the identifier, a blank and the
+// name (none when the record has no name), as a SMILES file has them. Empty
+// with the library's reason in Problem when it refuses the table.
+std::string IdentifierLine(const TCTab& T, TStrucFormat To, std::string& Problem) {
+  std::string line = To == sfInChI ? InChIText(T, Problem) : InChIKeyText(T, Problem);
+  if (line.empty()) return line;
+  std::string name = T.StrucName();
+  for (char& c : name)
+    if (c == '\n' || c == '\r') c = ' ';
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+  if (!name.empty()) line += " " + name;
+  return line + "\n";
 }
 
 class TConvertWorker : public TWorker<> {
  public:
   explicit TConvertWorker(TStrucFormat To) : FTo(To) {}
   void Process(TItem<>& It) override {
+    if (FTo == sfInChI || FTo == sfInChIKey) {
+      // Flag: refused, with the reason in Out.
+      std::string problem;
+      It.Result.Out = IdentifierLine(Table(), FTo, problem);
+      It.Result.Flag = It.Result.Out.empty();
+      if (It.Result.Flag) It.Result.Out = problem;
+      return;
+    }
+    // A SMILES has no coordinates: a molfile or SD record of one is laid
+    // out in 2D where the layout is built (the reader's polygons otherwise).
+    if ((FTo == sfMol || FTo == sfSd) && It.Rec.Format == records::rfSMILES)
+      GenerateCoordinates(Table());
     WriteTable(Table(), FTo, It.Rec.Number, FScaled, FFile);
     It.Result.Out = FFile.Text();
     if (FTo == sfSd) It.Result.Out += DataPart(It.Rec, It.Parse);
@@ -111,6 +141,16 @@ int RunConvert(TConvertOptions& Opt) {
   Opt.Common.From = from == sfSmi ? ifSMILES : ifSDF;
   if (to == sfAuto) {
     run.Note(Opt.Output + ": the output format is not known by its name; give --to");
+    return exUsage;
+  }
+  if ((to == sfInChI || to == sfInChIKey) && !HaveInChI()) {
+    run.Note(Opt.Output +
+             ": InChI output needs the InChI library, which this ixochem was built "
+             "without");
+    return exUsage;
+  }
+  if ((to == sfInChI || to == sfInChIKey) && from == sfContab) {
+    run.Note("InChI output is written from SD, molfile or SMILES input");
     return exUsage;
   }
   if (OutputIsAnInput(Opt.Output, Opt.Common.Inputs)) {
@@ -154,7 +194,11 @@ int RunConvert(TConvertOptions& Opt) {
   } else {
     TPass<> pass;
     pass.MakeWorker = [to] { return std::make_unique<TConvertWorker>(to); };
-    pass.Emit = [&](const std::string&, TItem<>& It) {
+    pass.Emit = [&](const std::string& File, TItem<>& It) {
+      if (It.Result.Flag) {  // the InChI library refused it
+        run.BadRecord(File, It.Rec, RefusedRecord(It.Rec, It.Result.Out));
+        return !run.Stopped();
+      }
       if (to == sfMol && written == 1) {
         ++unwritten;  // a molfile holds one structure
         return true;
@@ -188,7 +232,8 @@ TSubcommand SetupConvert(CLI::App& Parent) {
       "convert",
       "Converts between molfile (.mol), SD file (.sdf, .sd), SMILES file (.smi: canonical "
       "SMILES and the name, one per line), the clear-text CONTAB format (.contab, .ctab) and "
-      "MolConnX input (.mcx, written only), by the file names or --to and --from.");
+      "MolConnX input (.mcx, written only), InChI and InChIKey (.inchi, .inchikey, written "
+      "only), by the file names or --to and --from.");
   sub->add_option("IN", opt.Input,
                   "the file to read; '-' reads standard input, gzip files are read as they are "
                   "(e.g. data.sdf.gz)")
@@ -197,8 +242,14 @@ TSubcommand SetupConvert(CLI::App& Parent) {
       ->required();
   AddChoiceOption<TStrucFormat>(
       *sub, "--to", opt.To,
-      {{"mol", sfMol}, {"sdf", sfSd}, {"smi", sfSmi}, {"contab", sfContab}, {"mcx", sfMolConnX}},
-      "the output format: mol, sdf, smi, contab or mcx (e.g. --to sdf)");
+      {{"mol", sfMol},
+       {"sdf", sfSd},
+       {"smi", sfSmi},
+       {"contab", sfContab},
+       {"mcx", sfMolConnX},
+       {"inchi", sfInChI},
+       {"inchikey", sfInChIKey}},
+      "the output format: mol, sdf, smi, contab, mcx, inchi or inchikey (e.g. --to sdf)");
   AddChoiceOption<TStrucFormat>(
       *sub, "--from", opt.From,
       {{"mol", sfMol}, {"sdf", sfSd}, {"smi", sfSmi}, {"contab", sfContab}},
@@ -214,7 +265,13 @@ TSubcommand SetupConvert(CLI::App& Parent) {
       "  ixochem convert data.sdf.gz data.mcx\n"
       "  ixochem convert caffeine.mol - --to contab\n"
       "  ixochem convert data.sdf data.smi\n"
-      "SD output keeps each record's data items.");
+      "  ixochem convert data.sdf data.inchi\n"
+      "  ixochem convert data.smi data.sdf\n"
+      "SD output keeps each record's data items. SMILES read into a molfile or SD file get\n"
+      "generated 2D coordinates where this ixochem has the layout (CoordgenLibs). An InChI\n"
+      "file (.inchi) holds a line per record: the standard InChI, a blank and the name; an\n"
+      "InChIKey file (.inchikey) the same with the InChIKey. Neither carries stereo. A record\n"
+      "the InChI library refuses is reported with its reason and left out (exit status 1).");
   return {sub, [] { return RunConvert(opt); }};
 }
 

@@ -73,7 +73,7 @@ std::vector<std::string> InputPrefixes(const std::vector<std::string>& Inputs) {
   std::vector<std::string> stems;
   for (const std::string& path : Inputs) {
     std::string stem = path == "-" ? "stdin" : std::filesystem::path(path).filename().string();
-    for (const char* ext : {".gz", ".sdf", ".sd", ".mol"}) {
+    for (const char* ext : {".gz", ".sdf", ".sd", ".mol", ".smi", ".smiles", ".ism", ".can"}) {
       const std::size_t n = std::strlen(ext);
       if (stem.size() > n && stem.compare(stem.size() - n, n, ext) == 0)
         stem.resize(stem.size() - n);
@@ -145,6 +145,10 @@ class TDrawWorker : public TWorker<TDrawn> {
   }
   TCTab& Table() override { return *FGraph.Structure; }
   void Process(TItem<TDrawn>& It) override {
+    // A SMILES, or a molfile without coordinates (every atom on one point),
+    // is laid out in 2D first where the layout is built; as it is otherwise.
+    TCTab& t = *FGraph.Structure;
+    if (It.Rec.Format == records::rfSMILES || AllAtomsOnOnePoint(t)) GenerateCoordinates(t);
     FGraph.SetSuppressPaint(false);
     FGraph.SetSuppressPaint(true);
     if (FGrid) {
@@ -312,7 +316,10 @@ TSubcommand SetupDraw(CLI::App& Parent) {
   sub->footer(
       "Examples:\n"
       "  ixochem draw data.sdf -o pictures --mode skeleton --size 400x300\n"
-      "  ixochem draw data.sdf.gz -o sheets --grid 5x4");
+      "  ixochem draw data.sdf.gz -o sheets --grid 5x4\n"
+      "  ixochem draw data.smi -o pictures\n"
+      "SMILES, and molfiles whose atoms all lie on one point (no coordinates), are drawn\n"
+      "with generated 2D coordinates where this ixochem has the layout (CoordgenLibs).");
   return {sub, [] { return RunDraw(opt); }};
 }
 

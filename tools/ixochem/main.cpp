@@ -126,8 +126,8 @@ int Run(int argc, char** argv) {
   BufferStandardOutput();
   InstallInterruptHandlers();
   CLI::App app{
-      "ixochem: list, draw, search and convert structure files, and find formulas by "
-      "mass.",
+      "ixochem: list, draw, search, convert and deduplicate structure files, and find "
+      "formulas by mass.",
       "ixochem"};
   app.require_subcommand(1);
   app.set_version_flag("--version", std::string(IXOCHEM_VERSION));
@@ -142,10 +142,12 @@ int Run(int argc, char** argv) {
       "  ixochem draw data.sdf -o pictures --grid 4x5\n"
       "  ixochem search benzene.mol data.sdf -o hits.sdf\n"
       "  ixochem formula --mass 180.0634 --ppm 5 --bounds C0-12H0-24O0-8\n"
-      "  ixochem convert data.sdf data.mcx\n\n"
+      "  ixochem convert data.sdf data.mcx\n"
+      "  ixochem search 'c1ccccc1' data.smi --count\n"
+      "  ixochem dedupe data.sdf -o unique.sdf\n\n"
       "Run 'ixochem COMMAND --help' for the options of a command.");
-  std::vector<TSubcommand> subs = {SetupInfo(app), SetupDraw(app), SetupSearch(app),
-                                   SetupFormula(app), SetupConvert(app)};
+  std::vector<TSubcommand> subs = {SetupInfo(app),    SetupDraw(app),    SetupSearch(app),
+                                   SetupFormula(app), SetupConvert(app), SetupDedupe(app)};
   std::vector<std::string> names;
   for (const TSubcommand& s : subs) names.push_back(s.App->get_name());
   if (argc < 2) {
