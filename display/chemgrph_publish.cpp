@@ -109,14 +109,13 @@ bool RingCentre(const TCTab& t, const TCGLayout& L, std::int32_t A, std::int32_t
 // Where a label's hydrogens go.
 enum Side : std::uint8_t { sdRight, sdLeft, sdBelow, sdAbove };
 
-// The side away from the bonds: the horizontal side opposite the bonds
-// first, then the other, then below, then above; the first whose nearest
-// bond is more than 65 degrees away, else the one whose nearest bond is
-// farthest.
-Side FreeSide(const TCTab& t, const TCGLayout& L, std::int32_t a) {
+// The sides for the hydrogens, best first: the horizontal side opposite
+// the bonds, then the other, then below, then above, taking first those
+// whose nearest bond is more than 65 degrees away and then the rest by how
+// far their nearest bond is. Returns how many sides are free of bonds.
+int SideOrder(const TCTab& t, const TCGLayout& L, std::int32_t a, Side (&Order)[4]) {
   static constexpr double Dir[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
   double closest[4] = {-2, -2, -2, -2}, sumX = 0;
-  int nb = 0;
   for (std::int32_t k = 1; k <= MaxConnPerAtom; ++k) {
     const std::int32_t b = t.GetConnTo(a, k);
     if (b < 1 || b > t.NAtoms()) continue;
@@ -124,20 +123,22 @@ Side FreeSide(const TCTab& t, const TCGLayout& L, std::int32_t a) {
     const double len = std::hypot(dx, dy);
     if (len == 0) continue;
     dx /= len, dy /= len;
-    sumX += dx, ++nb;
+    sumX += dx;
     for (int s = 0; s < 4; ++s)
       closest[s] = std::max(closest[s], Dot(Dir[s][0], Dir[s][1], dx, dy));
   }
-  if (nb == 0) return sdRight;
-  const Side order[4] = {sumX > 1e-6 ? sdLeft : sdRight, sumX > 1e-6 ? sdRight : sdLeft, sdBelow,
-                         sdAbove};
+  const Side pref[4] = {sumX > 1e-6 ? sdLeft : sdRight, sumX > 1e-6 ? sdRight : sdLeft, sdBelow,
+                        sdAbove};
   constexpr double Free = 0.42;  // cos 65 degrees
-  Side best = order[0];
-  for (Side s : order) {
-    if (closest[s] <= Free) return s;
-    if (closest[s] < closest[best]) best = s;
-  }
-  return best;
+  int n = 0;
+  for (Side s : pref)
+    if (closest[s] <= Free) Order[n++] = s;
+  const int free = n;
+  for (Side s : pref)
+    if (closest[s] > Free) Order[n++] = s;
+  std::stable_sort(Order + free, Order + 4,
+                   [&](Side u, Side v) { return closest[u] < closest[v]; });
+  return free;
 }
 
 void CopyText(char (&Dst)[8], const std::string& Src) {
@@ -256,114 +257,140 @@ void TChemGraph::LayoutPublication(TCGDispMode DispMode, double Scale, double Of
   f->SetAntialias(true);
   const double labelPx = f->PixelHeight();
   std::string text;
-  for (std::int32_t a = 1; a <= n; ++a) {
-    bool shown = true;
-    if (DispMode == dmSkeleton) shown = marked(a);
-    if (DispMode == dmHeteroOnly) shown = marked(a) || t.GetAtNum(a) != AtNumC;
-    if (DispMode > dmNumbers) shown = false;
-    if (!shown) continue;
-    const std::uint32_t word = DispWord(a);
-    TFontStyles style = (word & DispBold) ? fsBold : fsNoStyle;
-    if (word & DispItalic) style |= fsItalic;
-    f->SetStyle(style);
-    // Symbol, hydrogens, their count and the charge of the label text.
-    std::size_t symLen = 0, hEnd = 0, cntEnd = 0;
-    if (DispMode == dmNumbers) {
-      text = std::to_string(a);
-      symLen = hEnd = cntEnd = text.size();
-    } else {
-      ConstructElemSymb(a, text);
-      symLen = std::min(CElemSymb(t.GetAtNum(a)).size(), text.size());
-      hEnd = symLen < text.size() && text[symLen] == 'H' ? symLen + 1 : symLen;
-      cntEnd = hEnd;
-      while (cntEnd < text.size() && text[cntEnd] >= '0' && text[cntEnd] <= '9') ++cntEnd;
-    }
-    const double ax = L.Atom[a].X, ay = L.Atom[a].Y;
-    auto& parts = L.Parts[a];
-    std::int32_t np = 0;
-    // The symbol, its ink centred on the atom.
-    f->SetSize(FontSize);
-    const std::string sym = text.substr(0, symLen);
-    const TRect symInk = f->PixelHeight() > 0 ? Canvas->TextInkRect(sym) : TRect{};
-    const std::int32_t symW = Canvas->TextWidth(sym), ascent = Canvas->TextAscent();
-    const double sx = std::round(ax - (symInk.Left + symInk.Right) / 2.0);
-    const double sy = std::round(ay - (symInk.Top + symInk.Bottom) / 2.0);
-    TCGLabelPart& ps = parts[++np];
-    CopyText(ps.Text, sym);
-    ps.X = static_cast<std::int32_t>(sx), ps.Y = static_cast<std::int32_t>(sy), ps.Small = false;
-    ps.Ink = InkAt(symInk, sx, sy);
-    double rightEdge = ps.Ink.Right;
-    const double gap = std::max(1.0, LabelPadPerPixel * labelPx);
+  // Two rounds: the symbols first, then the hydrogens and charges, which
+  // keep clear of the labels already placed.
+  for (int round = 0; round < 2; ++round)
+    for (std::int32_t a = 1; a <= n; ++a) {
+      bool shown = true;
+      if (DispMode == dmSkeleton) shown = marked(a);
+      if (DispMode == dmHeteroOnly) shown = marked(a) || t.GetAtNum(a) != AtNumC;
+      if (DispMode > dmNumbers) shown = false;
+      if (!shown) continue;
+      const std::uint32_t word = DispWord(a);
+      TFontStyles style = (word & DispBold) ? fsBold : fsNoStyle;
+      if (word & DispItalic) style |= fsItalic;
+      f->SetStyle(style);
+      // Symbol, hydrogens, their count and the charge of the label text.
+      std::size_t symLen = 0, hEnd = 0, cntEnd = 0;
+      if (DispMode == dmNumbers) {
+        text = std::to_string(a);
+        symLen = hEnd = cntEnd = text.size();
+      } else {
+        ConstructElemSymb(a, text);
+        symLen = std::min(CElemSymb(t.GetAtNum(a)).size(), text.size());
+        hEnd = symLen < text.size() && text[symLen] == 'H' ? symLen + 1 : symLen;
+        cntEnd = hEnd;
+        while (cntEnd < text.size() && text[cntEnd] >= '0' && text[cntEnd] <= '9') ++cntEnd;
+      }
+      const double ax = L.Atom[a].X, ay = L.Atom[a].Y;
+      auto& parts = L.Parts[a];
+      std::int32_t np = 0;
+      // The symbol, its ink centred on the atom.
+      f->SetSize(FontSize);
+      const std::string sym = text.substr(0, symLen);
+      const TRect symInk = f->PixelHeight() > 0 ? Canvas->TextInkRect(sym) : TRect{};
+      const std::int32_t symW = Canvas->TextWidth(sym), ascent = Canvas->TextAscent();
+      const double sx = std::round(ax - (symInk.Left + symInk.Right) / 2.0);
+      const double sy = std::round(ay - (symInk.Top + symInk.Bottom) / 2.0);
+      TCGLabelPart& ps = parts[++np];
+      CopyText(ps.Text, sym);
+      ps.X = static_cast<std::int32_t>(sx), ps.Y = static_cast<std::int32_t>(sy), ps.Small = false;
+      ps.Ink = InkAt(symInk, sx, sy);
+      double rightEdge = ps.Ink.Right;
+      const double gap = std::max(1.0, LabelPadPerPixel * labelPx);
 
-    if (hEnd > symLen) {
-      const Side side = FreeSide(t, L, a);
-      const std::string h = "H", cnt = text.substr(hEnd, cntEnd - hEnd);
-      const TRect hInk = Canvas->TextInkRect(h);
-      const std::int32_t hW = Canvas->TextWidth(h);
-      f->SetSize(L.SmallFontSize);
-      const TRect cInk = Canvas->TextInkRect(cnt);
-      const std::int32_t cW = Canvas->TextWidth(cnt), smallAscent = Canvas->TextAscent();
-      f->SetSize(FontSize);
-      double hx = 0, hy = sy;
-      switch (side) {
-        case sdRight:
-          hx = sx + symW;
-          break;
-        case sdLeft:
-          hx = sx - hW - cW;
-          break;
-        case sdBelow:
-          hx = std::round(ax - (hInk.Left + hInk.Right) / 2.0);
-          hy = std::round(ps.Ink.Bottom + gap - hInk.Top);
-          break;
-        case sdAbove:
-          hx = std::round(ax - (hInk.Left + hInk.Right) / 2.0);
-          hy = std::round(ps.Ink.Top - gap - hInk.Bottom);
-          break;
+      if (round == 0) {
+        L.NParts[a] = np;
+        continue;
       }
-      TCGLabelPart& ph = parts[++np];
-      CopyText(ph.Text, h);
-      ph.X = static_cast<std::int32_t>(hx), ph.Y = static_cast<std::int32_t>(hy);
-      ph.Small = false;
-      ph.Ink = InkAt(hInk, hx, hy);
-      if (!cnt.empty()) {
-        // The count hangs below the baseline by a quarter of the label.
-        const double cx = hx + hW;
-        const double cy = std::round(hy + ascent + 0.25 * labelPx - smallAscent);
-        TCGLabelPart& pc = parts[++np];
-        CopyText(pc.Text, cnt);
-        pc.X = static_cast<std::int32_t>(cx), pc.Y = static_cast<std::int32_t>(cy);
-        pc.Small = true;
-        pc.Ink = InkAt(cInk, cx, cy);
-        if (side == sdAbove) {
-          // Keep the whole group clear of the symbol.
-          const double lift = std::max(0.0, pc.Ink.Bottom - (ps.Ink.Top - gap));
-          ph.Y -= static_cast<std::int32_t>(std::ceil(lift));
-          pc.Y -= static_cast<std::int32_t>(std::ceil(lift));
-          ph.Ink = InkAt(hInk, ph.X, ph.Y);
-          pc.Ink = InkAt(cInk, pc.X, pc.Y);
-        }
-        if (side == sdRight) rightEdge = pc.Ink.Right;
-      } else if (side == sdRight) {
-        rightEdge = ph.Ink.Right;
+      if (hEnd > symLen) {
+        Side order[4];
+        const int free = SideOrder(t, L, a, order);
+        const std::string h = "H", cnt = text.substr(hEnd, cntEnd - hEnd);
+        const TRect hInk = Canvas->TextInkRect(h);
+        const std::int32_t hW = Canvas->TextWidth(h);
+        f->SetSize(L.SmallFontSize);
+        const TRect cInk = Canvas->TextInkRect(cnt);
+        const std::int32_t cW = Canvas->TextWidth(cnt), smallAscent = Canvas->TextAscent();
+        f->SetSize(FontSize);
+        // Places the group on one side; true when it lies clear of the other
+        // atoms' labels.
+        auto place = [&](Side side) {
+          double hx = 0, hy = sy;
+          switch (side) {
+            case sdRight:
+              hx = sx + symW;
+              break;
+            case sdLeft:
+              hx = sx - hW - cW;
+              break;
+            case sdBelow:
+              hx = std::round(ax - (hInk.Left + hInk.Right) / 2.0);
+              hy = std::round(ps.Ink.Bottom + gap - hInk.Top);
+              break;
+            case sdAbove:
+              hx = std::round(ax - (hInk.Left + hInk.Right) / 2.0);
+              hy = std::round(ps.Ink.Top - gap - hInk.Bottom);
+              break;
+          }
+          np = 1;
+          TCGLabelPart& ph = parts[++np];
+          CopyText(ph.Text, h);
+          ph.X = static_cast<std::int32_t>(hx), ph.Y = static_cast<std::int32_t>(hy);
+          ph.Small = false;
+          ph.Ink = InkAt(hInk, hx, hy);
+          rightEdge = side == sdRight ? ph.Ink.Right : ps.Ink.Right;
+          if (!cnt.empty()) {
+            // The count hangs below the baseline by a quarter of the label.
+            const double cx = hx + hW;
+            const double cy = std::round(hy + ascent + 0.25 * labelPx - smallAscent);
+            TCGLabelPart& pc = parts[++np];
+            CopyText(pc.Text, cnt);
+            pc.X = static_cast<std::int32_t>(cx), pc.Y = static_cast<std::int32_t>(cy);
+            pc.Small = true;
+            pc.Ink = InkAt(cInk, cx, cy);
+            if (side == sdAbove) {
+              // Keep the whole group clear of the symbol.
+              const double lift = std::max(0.0, pc.Ink.Bottom - (ps.Ink.Top - gap));
+              ph.Y -= static_cast<std::int32_t>(std::ceil(lift));
+              pc.Y -= static_cast<std::int32_t>(std::ceil(lift));
+              ph.Ink = InkAt(hInk, ph.X, ph.Y);
+              pc.Ink = InkAt(cInk, pc.X, pc.Y);
+            }
+            if (side == sdRight) rightEdge = pc.Ink.Right;
+          }
+          for (std::int32_t o = 1; o <= n; ++o) {
+            if (o == a) continue;
+            for (std::int32_t q = 1; q <= L.NParts[o]; ++q)
+              for (std::int32_t p = 2; p <= np; ++p) {
+                const TCGBox& u = L.Parts[o][q].Ink;
+                const TCGBox& v = parts[p].Ink;
+                if (u.Left < v.Right && v.Left < u.Right && u.Top < v.Bottom && v.Top < u.Bottom)
+                  return false;
+              }
+          }
+          return true;
+        };
+        int pick = 0;
+        while (pick < free && !place(order[pick])) ++pick;
+        if (pick == free) place(order[0]);
       }
+      if (cntEnd < text.size()) {
+        // The charge, small and raised, after whatever stands right of the symbol.
+        const std::string chg = text.substr(cntEnd);
+        f->SetSize(L.SmallFontSize);
+        const TRect qInk = Canvas->TextInkRect(chg);
+        f->SetSize(FontSize);
+        const double qx = std::round(rightEdge + 1 - qInk.Left);
+        const double qy = std::round(ps.Ink.Top - 0.3 * (qInk.Bottom - qInk.Top) - qInk.Top);
+        TCGLabelPart& pq = parts[++np];
+        CopyText(pq.Text, chg);
+        pq.X = static_cast<std::int32_t>(qx), pq.Y = static_cast<std::int32_t>(qy);
+        pq.Small = true;
+        pq.Ink = InkAt(qInk, qx, qy);
+      }
+      L.NParts[a] = np;
     }
-    if (cntEnd < text.size()) {
-      // The charge, small and raised, after whatever stands right of the symbol.
-      const std::string chg = text.substr(cntEnd);
-      f->SetSize(L.SmallFontSize);
-      const TRect qInk = Canvas->TextInkRect(chg);
-      f->SetSize(FontSize);
-      const double qx = std::round(rightEdge + 1 - qInk.Left);
-      const double qy = std::round(ps.Ink.Top - 0.3 * (qInk.Bottom - qInk.Top) - qInk.Top);
-      TCGLabelPart& pq = parts[++np];
-      CopyText(pq.Text, chg);
-      pq.X = static_cast<std::int32_t>(qx), pq.Y = static_cast<std::int32_t>(qy);
-      pq.Small = true;
-      pq.Ink = InkAt(qInk, qx, qy);
-    }
-    L.NParts[a] = np;
-  }
   f->SetStyle(fsNoStyle);
 
   // Bond lines, cut where any label lies.
