@@ -64,6 +64,7 @@ struct TPngPicture {
   int Depth;  // bits per index: 1, 2, 4 or 8
   std::uint32_t Width, Height;
   bool Alpha;
+  bool Rle;  // run-length matching for the truecolour rows
 };
 
 bool Encode(const TPngPicture* P, std::uint8_t* Row, TPngSink* Sink, TPngError* Err) {
@@ -97,6 +98,10 @@ bool Encode(const TPngPicture* P, std::uint8_t* Row, TPngSink* Sink, TPngError* 
     // Many colours (antialiased text, photographs): the Sub filter turns
     // flat areas into zero runs for the fast level.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    // Antialiased drawings are flat areas and short edges: after the Sub
+    // filter, runs of zeros that run-length matching packs at a fraction of
+    // the cost of the string search.
+    if (P->Rle) png_set_compression_strategy(png, Z_RLE);
     png_set_IHDR(png, info, P->Width, P->Height, 8,
                  P->Alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
@@ -254,7 +259,8 @@ std::vector<std::uint8_t> TBitmap::SaveToPNG() const {
                   8,
                   empty ? 1u : static_cast<std::uint32_t>(FWidth),
                   empty ? 1u : static_cast<std::uint32_t>(FHeight),
-                  FPixelFormat == pf32bit};
+                  FPixelFormat == pf32bit,
+                  FPixelFormat != pfDevice};
   const std::size_t n = static_cast<std::size_t>(pic.Width) * pic.Height;
   // Drawings seldom hold more than 256 colours; as a palette image they are
   // a third of the bytes to compress.
