@@ -19,6 +19,18 @@
 //     control: bits 0..25 the label colour, bit 28 bold, bit 29 inverse,
 //     bit 30 italic, bit 31 "no own colour" (the label takes the molecule
 //     colour). A cleared atom holds bit 31 alone.
+//  6. DrawStyle picks one of two pictures. dsDesign (the default) is the
+//     classic one, pixel for pixel. dsPublication draws for print and the
+//     web: y points up as molfiles mean it; antialiased strokes and text in
+//     element colours, each bond split in the middle in the colours of its
+//     atoms; labels with the element symbol centred on the atom and the
+//     hydrogens and charge on the side away from the bonds; bonds stopped at
+//     the labels' outlines; ring double bonds drawn inside their ring; line
+//     width and fonts scaled with the bond length; every label and halo
+//     fitted inside the picture with a margin of at least 4 pixels; the
+//     highlighted atoms and the bonds between them on a coloured halo. The
+//     transformation then maps y downwards from OffY (pixel y = OffY -
+//     y x Scale), which mouse tracking takes into account.
 //  5. Pixel positions are worked out in doubles and only reach the canvas
 //     clipped to what 32-bit coordinates hold, so a molecule far outside
 //     the picture, or a clip bound near the integer limits, draws what exact
@@ -48,6 +60,63 @@ enum TCGDispMode : std::uint8_t {
   dmAllAtoms,    // bonds; every atom labelled
   dmNumbers,     // bonds; every atom shows its index
 };
+
+// Which picture the control draws (rule 6).
+enum TCGDrawStyle : std::uint8_t {
+  dsDesign,       // the classic picture
+  dsPublication,  // antialiased, element colours, y up, labels by their symbol
+};
+
+// A box in fractional pixels.
+struct TCGBox {
+  double Left = 0.0, Top = 0.0, Right = 0.0, Bottom = 0.0;
+};
+
+// One text piece of a label in the publication style: the element symbol,
+// the hydrogens, their count (small, lowered) or the charge (small, raised).
+struct TCGLabelPart {
+  char Text[8] = {};   // what is drawn, zero-terminated
+  std::int32_t X = 0;  // top-left of the text cell, as TextOut takes it
+  std::int32_t Y = 0;
+  bool Small = false;  // drawn in the small font
+  TCGBox Ink;          // the pixels its glyphs cover
+};
+
+constexpr int MaxLabelParts = 4;
+// Lines of the bonds of one drawing, each bond cut into pieces where labels
+// lie over it: room for every bond of a full table drawn triple and cut
+// twice.
+constexpr int MaxLayoutLines = 2048;
+
+// One stroke of a bond in the publication style: from (X1, Y1) to (X2, Y2),
+// in the colour of AtomA up to Split (0..1 along it) and of AtomB after.
+struct TCGLayoutLine {
+  double X1 = 0.0, Y1 = 0.0, X2 = 0.0, Y2 = 0.0;
+  double Split = 0.5;
+  std::int32_t AtomA = 0, AtomB = 0;
+  bool Dashed = false;  // the second line of an aromatic bond
+};
+
+// Everything the last publication drawing pass placed, in pixels of the
+// canvas it drew on.
+struct TCGLayout {
+  double Scale = 1.0, OffX = 0.0, OffY = 0.0;  // px = x Scale + OffX, py = OffY - y Scale
+  double BondLength = 0.0;                     // average bond, pixels
+  double LineWidth = 1.0, HaloRadius = 0.0;
+  std::int32_t FontSize = 0, SmallFontSize = 0;  // points
+  TCGBox Ink;                                    // all ink of the molecule
+  std::int32_t NAtoms = 0;
+  TFixedArray<TPointF, 1, MaxAtomsInCTab> Atom{};
+  TFixedArray<std::int32_t, 1, MaxAtomsInCTab> NParts{};
+  TFixedArray<TFixedArray<TCGLabelPart, 1, MaxLabelParts>, 1, MaxAtomsInCTab> Parts{};
+  std::int32_t NLines = 0;
+  TFixedArray<TCGLayoutLine, 1, MaxLayoutLines> Lines{};
+};
+
+// The colour the publication style gives an element: N blue, O red, S dark
+// yellow, halogens green, P orange, carbon near black, the rest from one
+// table; grey for numbers outside 1..103.
+TColor ElementColor(std::int32_t AtNum);
 
 // Index of a clip boundary.
 enum TDirection : std::uint8_t { diLeft, diTop, diRight, diBottom };
@@ -131,6 +200,24 @@ class TChemGraph : public TGraphicControl {
   bool SuppressPaint() const { return FSuppressPaint; }
   void SetSuppressPaint(bool value);
 
+  // The picture drawn (rule 6); dsDesign by default.
+  TCGDrawStyle DrawStyle() const { return FDrawStyle; }
+  void SetDrawStyle(TCGDrawStyle value);
+  // Background of the publication style; white by default. clNone makes it
+  // see-through: the control's picture then saves as an RGBA PNG.
+  TColor PublicationBkg() const { return FPubBkg; }
+  void SetPublicationBkg(TColor value);
+  // The atoms drawn on a halo in the publication style: a non-zero entry
+  // marks the atom (as SearchSubStruc fills its MatchedAtoms); a bond whose
+  // two atoms are marked is marked too. Entries past NAtoms are ignored.
+  // Writing repaints; nothing is marked by default.
+  const AtFlagType& HighlightAtoms() const { return FHighlight; }
+  void SetHighlightAtoms(const AtFlagType& value);
+  void ClearHighlight();
+  // Colour of the halo; a light orange by default.
+  TColor HighlightColor() const { return FHighlightColor; }
+  void SetHighlightColor(TColor value);
+
   // ---------------------------------------------------------------------
   // Drawing
   // ---------------------------------------------------------------------
@@ -140,6 +227,12 @@ class TChemGraph : public TGraphicControl {
   void Paint() override;
   // The table's change handler: repaints.
   void StructureHasChanged(TObject* Sender);
+  // Draws the control's whole picture (background, frame in the classic
+  // style, molecule) into any canvas of W x H pixels: a bitmap's, or a
+  // TSvgCanvas for a vector picture. Sets the transformation as Paint does.
+  void PaintTo(TCanvas* C, std::int32_t W, std::int32_t H);
+  // What the last publication drawing pass placed (rule 6).
+  const TCGLayout& LastLayout() const { return FLayout; }
   // Draws the molecule fitted into the box (llx, lly)-(urx, ury) of Canvas
   // in DispMode, with MaxBondLeng as the cap on the average bond length. No
   // frame, no background; the canvas font becomes "Courier New" at the
@@ -192,6 +285,10 @@ class TChemGraph : public TGraphicControl {
   // The drawing pass shared by Paint and ShowMoleculeInABox.
   void DrawMolRaw(TCGDispMode DispMode, double Scale, double OffX, double OffY, bool Clip,
                   TCanvas* Canvas);
+  // The publication style's pass: lays the molecule out to fit the box
+  // (L, T)-(R, B) of Canvas, keeps the layout and draws it.
+  void DrawMolPublication(TCGDispMode DispMode, std::int32_t L, std::int32_t T, std::int32_t R,
+                          std::int32_t B, std::int32_t MaxBL, TCanvas* Canvas);
 
  private:
   struct TFit {
@@ -215,6 +312,13 @@ class TChemGraph : public TGraphicControl {
   void SetDispWord(std::int32_t AtIx, std::uint32_t Word);
   // The length of the label at a bond end as DispMode pulls the bond back.
   std::int32_t LabelLength(std::int32_t AtIx, TCGDispMode DispMode) const;
+  // Publication style: places atoms, labels and bond lines into FLayout at
+  // the given scale and offsets with labels in the given font sizes.
+  void LayoutPublication(TCGDispMode DispMode, double Scale, double OffX, double OffY,
+                         double BondLen, std::int32_t FontSize, TCanvas* Canvas);
+  void PaintPublicationLayout(TCanvas* Canvas) const;
+  // The colour of an atom's label and bond halves in the publication style.
+  TColor AtomInk(std::int32_t AtIx) const;
 
  protected:
   // The control's state, as the property table names it.
@@ -233,6 +337,12 @@ class TChemGraph : public TGraphicControl {
   TCGDispMode FDispMode = dmSkeleton;
   bool FSuppressPaint = false;
   bool FDrawAsIs = false;
+  TCGDrawStyle FDrawStyle = dsDesign;
+  TColor FPubBkg = clWhite;
+  AtFlagType FHighlight{};
+  TColor FHighlightColor = 0x70C8FF;  // light orange
+  bool FTransFlipY = false;           // the last pass drew y upwards
+  TCGLayout FLayout;
 };
 
 }  // namespace ixo

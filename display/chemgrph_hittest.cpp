@@ -22,7 +22,9 @@ void TChemGraph::WMMoveOverStruct(TWMMouse& Message) {
     return;
   }
   const double x = (Message.XPos - FTransForm[2]) / scale;
-  const double y = (Message.YPos - FTransForm[3]) / scale;
+  // A publication picture draws y upwards.
+  const double y =
+      FTransFlipY ? (FTransForm[3] - Message.YPos) / scale : (Message.YPos - FTransForm[3]) / scale;
   std::int32_t atom = 0;
   double dist = uc_MaxDouble;
   Structure->FindClosestAtom(x, y, 0.0, atom, dist);

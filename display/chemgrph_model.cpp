@@ -44,6 +44,11 @@ void TChemGraph::SetDispMode(TCGDispMode value) { StoreAndPaint(FDispMode, value
 void TChemGraph::SetFrameStyle(TFrameStyle value) { StoreAndPaint(FFrameStyle, value); }
 void TChemGraph::SetMaxbondleng(std::int32_t value) { StoreAndPaint(FMaxBondLeng, value); }
 void TChemGraph::SetDrawAsIs(bool value) { StoreAndPaint(FDrawAsIs, value); }
+void TChemGraph::SetDrawStyle(TCGDrawStyle value) { StoreAndPaint(FDrawStyle, value); }
+void TChemGraph::SetPublicationBkg(TColor value) { StoreAndPaint(FPubBkg, value); }
+void TChemGraph::SetHighlightAtoms(const AtFlagType& value) { StoreAndPaint(FHighlight, value); }
+void TChemGraph::ClearHighlight() { StoreAndPaint(FHighlight, AtFlagType{}); }
+void TChemGraph::SetHighlightColor(TColor value) { StoreAndPaint(FHighlightColor, value); }
 
 void TChemGraph::SetColorScheme(TColorScheme value) {
   if (value == FColorScheme) return;

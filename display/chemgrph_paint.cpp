@@ -1,5 +1,6 @@
 // Painting: frame and background, the fitting rule, the drawing pass shared
 // by Paint and ShowMoleculeInABox, and the four display modes.
+#include <algorithm>
 #include <cmath>
 
 #include "Ixo_chemgrph.h"
@@ -42,8 +43,42 @@ void TChemGraph::Paint() {
   const std::int32_t W = Width(), H = Height();
   TBitmap picture;
   picture.SetSize(W, H);
-  TCanvas* c = picture.Canvas();
+  const bool pub = FDrawStyle == dsPublication;
+  if (pub) {
+    // Antialiased pixels keep their depth; a see-through background its
+    // transparency.
+    const TPixelFormat pf = FPubBkg == clNone ? pf32bit : pf24bit;
+    picture.SetPixelFormat(pf);
+    SetPicturePixelFormat(pf);
+  } else {
+    SetPicturePixelFormat(pfDevice);
+  }
+  PaintTo(picture.Canvas(), W, H);
+  Canvas()->SetCopyMode(cmSrcCopy);
+  Canvas()->Draw(0, 0, &picture);
+}
+
+void TChemGraph::PaintTo(TCanvas* c, std::int32_t W, std::int32_t H) {
+  if (c == nullptr) return;
   c->SetFont(Font());
+  if (FDrawStyle == dsPublication) {
+    if (TBitmap* b = c->Target(); b && !c->Recorder() && FPubBkg == clNone) {
+      b->FillAlpha(clWhite, 0);
+    } else if (FPubBkg != clNone) {
+      c->Brush()->SetStyle(bsSolid);
+      c->Brush()->SetColor(FPubBkg);
+      c->FillRect(TRect{0, 0, W, H});
+    }
+    c->Font()->SetColor(clBlack);
+    if (Structure->NAtoms() == 0) {
+      c->Font()->SetAntialias(true);
+      c->Brush()->SetStyle(bsClear);
+      PaintNoStructure(c, W, H);
+    } else {
+      DrawMolPublication(FDispMode, 0, 0, W, H, FDrawAsIs ? 0 : FMaxBondLeng, c);
+    }
+    return;
+  }
   c->Brush()->SetColor(FColorBakG);
   c->Pen()->SetColor(FColorBakG);
   c->Rectangle(0, 0, W, H);
@@ -60,8 +95,6 @@ void TChemGraph::Paint() {
     c->Font()->SetSize(fit.FontSize);
     DrawMolRaw(FDispMode, fit.Scale, fit.OffX, fit.OffY, false, c);
   }
-  Canvas()->SetCopyMode(cmSrcCopy);
-  Canvas()->Draw(0, 0, &picture);
 }
 
 // Every style fills the rectangle with the background; styles 2 to 5 add an
@@ -140,6 +173,11 @@ void TChemGraph::ShowMoleculeInABox(TCanvas* Canvas, TCGDispMode DispMode, std::
   const std::int64_t cx = (std::int64_t{llx} + urx) / 2, cy = (std::int64_t{ury} + lly) / 2;
   const TFit fit =
       FitMolecule(double(urx) - llx, double(ury) - lly, double(cx), double(cy), MaxBondLeng);
+  if (FDrawStyle == dsPublication) {
+    DrawMolPublication(DispMode, std::min(llx, urx), std::min(lly, ury), std::max(llx, urx),
+                       std::max(lly, ury), MaxBondLeng, Canvas);
+    return;
+  }
   Canvas->Font()->SetName("Courier New");
   Canvas->Font()->SetSize(fit.FontSize);
   DrawMolRaw(DispMode, fit.Scale, fit.OffX, fit.OffY, false, Canvas);
@@ -150,6 +188,7 @@ void TChemGraph::DrawMolRaw(TCGDispMode DispMode, double Scale, double OffX, dou
   FTransForm[1] = Scale;
   FTransForm[2] = OffX;
   FTransForm[3] = OffY;
+  FTransFlipY = false;
   if (Canvas == nullptr) return;
   const SavedCanvas saved(Canvas);
   Canvas->Pen()->SetColor(FMolColor);

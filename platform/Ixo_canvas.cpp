@@ -2,6 +2,7 @@
 // bitmap's pixel store. Every operation clips to its target before it
 // touches a pixel, so far-away coordinates cost nothing and write nothing.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -62,6 +63,36 @@ inline void PutPen(std::uint32_t& d, std::uint32_t c, TPenMode m) {
       d = c;
       break;
   }
+}
+
+// Composites colour C (0x00BBGGRR) at opacity A (0..255) over pixel D, whose
+// high byte is its transparency. Over an opaque pixel this is the plain
+// blend the antialiased text has always used.
+inline void BlendPixel(std::uint32_t& D, std::uint32_t C, std::uint32_t A) {
+  if (A == 0) return;
+  if (A >= 255) {
+    D = C;
+    return;
+  }
+  const std::uint32_t d = D, ia = 255 - A;
+  const std::uint32_t cr = C & 0xFF, cg = (C >> 8) & 0xFF, cb = (C >> 16) & 0xFF;
+  if ((d >> 24) == 0) {
+    const std::uint32_t r = (cr * A + (d & 0xFF) * ia + 127) / 255;
+    const std::uint32_t g = (cg * A + ((d >> 8) & 0xFF) * ia + 127) / 255;
+    const std::uint32_t b = (cb * A + ((d >> 16) & 0xFF) * ia + 127) / 255;
+    D = r | (g << 8) | (b << 16);
+    return;
+  }
+  // Over a see-through pixel: the "over" rule on straight colours.
+  const std::uint32_t da = 255 - (d >> 24);
+  const std::uint32_t wd = da * ia;       // weight of the old colour, in 255^2
+  const std::uint32_t oa = A * 255 + wd;  // resulting opacity, in 255^2
+  if (oa == 0) return;
+  auto mix = [&](std::uint32_t c, std::uint32_t o) { return (c * A * 255 + o * wd + oa / 2) / oa; };
+  const std::uint32_t r = mix(cr, d & 0xFF), g = mix(cg, (d >> 8) & 0xFF),
+                      b = mix(cb, (d >> 16) & 0xFF);
+  const std::uint32_t alpha = (oa + 127) / 255;
+  D = r | (g << 8) | (b << 16) | ((255 - std::min<std::uint32_t>(alpha, 255)) << 24);
 }
 
 }  // namespace
@@ -149,15 +180,31 @@ bool TCanvas::Surface(TSurface& S) const {
     S.R = std::min<std::int64_t>(FClip.Right, w);
     S.B = std::min<std::int64_t>(FClip.Bottom, h);
   }
+  S.OX = FWholeTarget ? 0 : FOriginX;
+  S.OY = FWholeTarget ? 0 : FOriginY;
+  if (FHasUserClip) {
+    S.L = std::max<std::int64_t>(S.L, FUserClip.Left + S.OX);
+    S.T = std::max<std::int64_t>(S.T, FUserClip.Top + S.OY);
+    S.R = std::min<std::int64_t>(S.R, FUserClip.Right + S.OX);
+    S.B = std::min<std::int64_t>(S.B, FUserClip.Bottom + S.OY);
+  }
   if (S.L >= S.R || S.T >= S.B) return false;
   S.Bits = FTarget->Bits();
   S.Stride = w;
-  S.OX = FWholeTarget ? 0 : FOriginX;
-  S.OY = FWholeTarget ? 0 : FOriginY;
   return true;
 }
 
 TRect TCanvas::ClipRect() const {
+  if (FRecorder) {
+    TRect r = FRecorder->Bounds();
+    if (FHasUserClip) {
+      r.Left = std::max(r.Left, FUserClip.Left);
+      r.Top = std::max(r.Top, FUserClip.Top);
+      r.Right = std::min(r.Right, FUserClip.Right);
+      r.Bottom = std::min(r.Bottom, FUserClip.Bottom);
+    }
+    return r.Left < r.Right && r.Top < r.Bottom ? r : TRect{};
+  }
   TSurface S;
   if (!Surface(S)) return TRect{};
   return TRect{static_cast<std::int32_t>(S.L - S.OX), static_cast<std::int32_t>(S.T - S.OY),
@@ -274,6 +321,11 @@ void TCanvas::MoveTo(std::int32_t X, std::int32_t Y) {
 }
 
 void TCanvas::LineTo(std::int32_t X, std::int32_t Y) {
+  if (FRecorder) {
+    if (FPen->Style() != psClear) FRecorder->Line(*this, FPenPos.X, FPenPos.Y, X, Y);
+    FPenPos = TPoint{X, Y};
+    return;
+  }
   TSurface S;
   if (Surface(S))
     PenLine(S, FPenPos.X + S.OX, FPenPos.Y + S.OY, X + S.OX, Y + S.OY, false);
@@ -285,6 +337,12 @@ void TCanvas::LineTo(std::int32_t X, std::int32_t Y) {
 }
 
 void TCanvas::Rectangle(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) {
+  if (FRecorder) {
+    if (X1 != X2 && Y1 != Y2)
+      FRecorder->Rect(*this, std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2),
+                      FPen->Style() != psClear, FBrush->Style() == bsSolid);
+    return;
+  }
   TSurface S;
   if (!Surface(S)) return;
   const std::int64_t l = std::min(X1, X2), r = std::max(X1, X2);
@@ -316,6 +374,11 @@ void TCanvas::Rectangle(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::
 }
 
 void TCanvas::FillRect(const TRect& R) {
+  if (FRecorder) {
+    if (FBrush->Style() == bsSolid && R.Left < R.Right && R.Top < R.Bottom)
+      FRecorder->Rect(*this, R.Left, R.Top, R.Right, R.Bottom, false, true);
+    return;
+  }
   TSurface S;
   if (!Surface(S) || FBrush->Style() == bsClear) return;
   FillArea(S, R.Left, R.Top, R.Right, R.Bottom, ColorToRGB(FBrush->Color()));
@@ -353,6 +416,12 @@ std::int32_t TCanvas::TextHeight(const std::string&) const {
 }
 
 void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const std::string& Text) {
+  if (FRecorder) {
+    const std::int32_t w = TextWidth(Text);
+    FRecorder->Text(*this, X, Y, Text);
+    FPenPos = TPoint{SatTrunc32(static_cast<double>(X) + w), Y};
+    return;
+  }
   std::lock_guard<std::mutex> lock(FontLock());
   TFontFace* f = FFont->Face();
   const std::int32_t w = f ? MeasureText(*f, Text) : 0;
@@ -362,7 +431,6 @@ void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const std::string& Text) {
     if (FBrush->Style() == bsSolid)
       FillArea(S, X, Y, std::int64_t{X} + w, std::int64_t{Y} + h, ColorToRGB(FBrush->Color()));
     const std::uint32_t c = ColorToRGB(FFont->Color());
-    const std::uint32_t cr = c & 0xFF, cg = (c >> 8) & 0xFF, cb = (c >> 16) & 0xFF;
     const std::int64_t base = std::int64_t{Y} + S.OY + f->Ascent;
     std::int64_t pen = std::int64_t{X} + S.OX;
     for (unsigned char ch : Text) {
@@ -382,19 +450,7 @@ void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const std::string& Text) {
           for (std::int64_t x = x0; x < x1; ++x)
             if (src[x - gx]) dst[x] = c;
         } else {
-          for (std::int64_t x = x0; x < x1; ++x) {
-            const std::uint32_t a = src[x - gx];
-            if (a == 0) continue;
-            if (a == 255) {
-              dst[x] = c;
-              continue;
-            }
-            const std::uint32_t d = dst[x], ia = 255 - a;
-            const std::uint32_t r = (cr * a + (d & 0xFF) * ia + 127) / 255;
-            const std::uint32_t gg = (cg * a + ((d >> 8) & 0xFF) * ia + 127) / 255;
-            const std::uint32_t b = (cb * a + ((d >> 16) & 0xFF) * ia + 127) / 255;
-            dst[x] = r | (gg << 8) | (b << 16);
-          }
+          for (std::int64_t x = x0; x < x1; ++x) BlendPixel(dst[x], c, src[x - gx]);
         }
       }
     }
@@ -409,6 +465,265 @@ void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const std::string& Text) {
     }
   }
   FPenPos = TPoint{SatTrunc32(static_cast<double>(X) + w), Y};
+}
+
+std::int32_t TCanvas::TextAscent() const {
+  std::lock_guard<std::mutex> lock(FontLock());
+  TFontFace* f = FFont->Face();
+  return f ? f->Ascent : 0;
+}
+
+TRect TCanvas::TextInkRect(const std::string& Text) const {
+  std::lock_guard<std::mutex> lock(FontLock());
+  TFontFace* f = FFont->Face();
+  if (!f) return TRect{};
+  std::int64_t pen = 0, l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN;
+  for (unsigned char ch : Text) {
+    const TGlyph& g = GetGlyph(*f, ch);
+    if (g.Width > 0 && g.Height > 0) {
+      l = std::min<std::int64_t>(l, pen + g.Left);
+      r = std::max<std::int64_t>(r, pen + g.Left + g.Width);
+      t = std::min<std::int64_t>(t, f->Ascent - g.Top);
+      b = std::max<std::int64_t>(b, f->Ascent - g.Top + g.Height);
+    }
+    pen += g.Advance;
+  }
+  if (l >= r) return TRect{};
+  return TRect{static_cast<std::int32_t>(l), static_cast<std::int32_t>(t),
+               static_cast<std::int32_t>(r), static_cast<std::int32_t>(b)};
+}
+
+// ---------------------------------------------------------------- antialiased
+
+namespace {
+
+// Keeps the part of a polygon on the inner side of one axis-parallel bound
+// (Sutherland-Hodgman): Axis 0 is x, 1 is y; Lower keeps values >= Bound.
+int ClipPolygon(const TPointF* In, int N, TPointF* Out, int Axis, double Bound, bool Lower) {
+  auto inside = [&](const TPointF& p) {
+    const double v = Axis == 0 ? p.X : p.Y;
+    return Lower ? v >= Bound : v <= Bound;
+  };
+  int m = 0;
+  for (int i = 0; i < N; ++i) {
+    const TPointF& a = In[i];
+    const TPointF& b = In[(i + 1) % N];
+    const bool ia = inside(a), ib = inside(b);
+    if (ia) Out[m++] = a;
+    if (ia != ib) {
+      const double va = Axis == 0 ? a.X : a.Y, vb = Axis == 0 ? b.X : b.Y;
+      const double t = (Bound - va) / (vb - va);
+      TPointF p{a.X + (b.X - a.X) * t, a.Y + (b.Y - a.Y) * t};
+      if (Axis == 0)
+        p.X = Bound;
+      else
+        p.Y = Bound;
+      Out[m++] = p;
+    }
+  }
+  return m;
+}
+
+// Adds the signed area one polygon edge leaves in each cell of an
+// accumulation buffer (W cells per row, H rows): after a running sum along a
+// row, each cell holds the share of its pixel the polygon covers. The edge
+// lies inside 0..W-2 x 0..H.
+void AccumulateEdge(float* Acc, int W, int H, TPointF P0, TPointF P1) {
+  if (P0.Y == P1.Y) return;
+  double dir = 1.0;
+  if (P0.Y > P1.Y) {
+    std::swap(P0, P1);
+    dir = -1.0;
+  }
+  const double dxdy = (P1.X - P0.X) / (P1.Y - P0.Y);
+  double x = P0.X;
+  const int yEnd = std::min(H, static_cast<int>(std::ceil(P1.Y)));
+  for (int y = std::max(0, static_cast<int>(P0.Y)); y < yEnd; ++y) {
+    float* row = Acc + static_cast<std::ptrdiff_t>(y) * W;
+    const double dy = std::min(y + 1.0, P1.Y) - std::max(double(y), P0.Y);
+    const double xnext = x + dxdy * dy;
+    const double d = dy * dir;
+    const double x0 = std::min(x, xnext), x1 = std::max(x, xnext);
+    const double x0floor = std::floor(x0);
+    const int x0i = static_cast<int>(x0floor);
+    const double x1ceil = std::ceil(x1);
+    const int x1i = static_cast<int>(x1ceil);
+    if (x1i <= x0i + 1) {
+      const double xmf = 0.5 * (x + xnext) - x0floor;
+      row[x0i] += static_cast<float>(d - d * xmf);
+      row[x0i + 1] += static_cast<float>(d * xmf);
+    } else {
+      const double s = 1.0 / (x1 - x0);
+      const double x0f = x0 - x0floor;
+      const double a0 = 0.5 * s * (1.0 - x0f) * (1.0 - x0f);
+      const double x1f = x1 - x1ceil + 1.0;
+      const double am = 0.5 * s * x1f * x1f;
+      row[x0i] += static_cast<float>(d * a0);
+      if (x1i == x0i + 2) {
+        row[x0i + 1] += static_cast<float>(d * (1.0 - a0 - am));
+      } else {
+        const double a1 = s * (1.5 - x0f);
+        row[x0i + 1] += static_cast<float>(d * (a1 - a0));
+        for (int xi = x0i + 2; xi < x1i - 1; ++xi) row[xi] += static_cast<float>(d * s);
+        const double a2 = a1 + (x1i - x0i - 3) * s;
+        row[x1i - 1] += static_cast<float>(d * (1.0 - a2 - am));
+      }
+      row[x1i] += static_cast<float>(d * am);
+    }
+    x = xnext;
+  }
+}
+
+}  // namespace
+
+int StrokeOutline(double X1, double Y1, double X2, double Y2, double Width, TLineCap Cap1,
+                  TLineCap Cap2, TPointF* Out) {
+  if (!(Width > 0) || !std::isfinite(X1) || !std::isfinite(Y1) || !std::isfinite(X2) ||
+      !std::isfinite(Y2))
+    return 0;
+  const double h = Width / 2;
+  double dx = X2 - X1, dy = Y2 - Y1;
+  const double len = std::hypot(dx, dy);
+  constexpr double Pi = 3.14159265358979323846;
+  // Segments of a half disc: enough that the polygon strays less than a
+  // tenth of a pixel from the circle.
+  const int k =
+      std::clamp(static_cast<int>(std::ceil(Pi / std::acos(std::max(0.0, 1 - 0.1 / h)))), 2, 48);
+  if (len == 0) {
+    if (Cap1 != lcRound && Cap2 != lcRound) return 0;
+    dx = 1, dy = 0;
+  } else {
+    dx /= len, dy /= len;
+  }
+  const double nx = -dy, ny = dx;
+  int n = 0;
+  auto cap = [&](double cx, double cy, double sx, double sy, TLineCap c) {
+    // From cx + s h round the end (or straight across) to cx - s h.
+    if (c == lcRound) {
+      const double a0 = std::atan2(sy, sx);
+      for (int i = 0; i <= k; ++i) {
+        const double a = a0 - Pi * i / k;
+        Out[n++] = TPointF{cx + h * std::cos(a), cy + h * std::sin(a)};
+      }
+    } else {
+      Out[n++] = TPointF{cx + sx * h, cy + sy * h};
+      Out[n++] = TPointF{cx - sx * h, cy - sy * h};
+    }
+  };
+  cap(X2, Y2, nx, ny, Cap2);
+  cap(X1, Y1, -nx, -ny, Cap1);
+  return n;
+}
+
+void TCanvas::FillCoverage(const TSurface& S, const TPointF* P, int N, std::uint32_t C) {
+  if (N < 3) return;
+  N = std::min(N, MaxPolygonPoints);
+  // Into bitmap pixels, cut to the drawable area (a pixel of slack), so a
+  // huge shape costs no more than one the size of the picture.
+  TPointF a[2 * MaxPolygonPoints + 8], b[2 * MaxPolygonPoints + 8];
+  for (int i = 0; i < N; ++i) {
+    a[i] = TPointF{P[i].X + S.OX, P[i].Y + S.OY};
+    if (!std::isfinite(a[i].X) || !std::isfinite(a[i].Y)) return;
+  }
+  int n = N;
+  // Each cut of a polygon adds at most one point per crossing pair; the
+  // shapes drawn here are convex, and a concave one past the room is cut off.
+  n = ClipPolygon(a, n, b, 0, double(S.L) - 1, true);
+  n = std::min(n, MaxPolygonPoints + 4);
+  n = ClipPolygon(b, n, a, 0, double(S.R) + 1, false);
+  n = std::min(n, MaxPolygonPoints + 4);
+  n = ClipPolygon(a, n, b, 1, double(S.T) - 1, true);
+  n = std::min(n, MaxPolygonPoints + 4);
+  n = ClipPolygon(b, n, a, 1, double(S.B) + 1, false);
+  if (n < 3) return;
+  double minX = a[0].X, maxX = a[0].X, minY = a[0].Y, maxY = a[0].Y;
+  for (int i = 1; i < n; ++i) {
+    minX = std::min(minX, a[i].X), maxX = std::max(maxX, a[i].X);
+    minY = std::min(minY, a[i].Y), maxY = std::max(maxY, a[i].Y);
+  }
+  const std::int64_t x0 = static_cast<std::int64_t>(std::floor(minX));
+  const std::int64_t y0 = static_cast<std::int64_t>(std::floor(minY));
+  const int w = static_cast<int>(static_cast<std::int64_t>(std::ceil(maxX)) - x0) + 2;
+  const int h = static_cast<int>(static_cast<std::int64_t>(std::ceil(maxY)) - y0);
+  if (h <= 0) return;
+  const std::size_t cells = static_cast<std::size_t>(w) * h;
+  if (FCoverage.size() < cells) FCoverage.resize(cells);
+  float* acc = FCoverage.data();
+  std::fill(acc, acc + cells, 0.0f);
+  for (int i = 0; i < n; ++i) {
+    const TPointF& p = a[i];
+    const TPointF& q = a[(i + 1) % n];
+    AccumulateEdge(acc, w, h, TPointF{p.X - x0, p.Y - y0}, TPointF{q.X - x0, q.Y - y0});
+  }
+  const std::int64_t yA = std::max(y0, S.T), yB = std::min(y0 + h, S.B);
+  const std::int64_t xA = std::max(x0, S.L), xB = std::min(x0 + w, S.R);
+  for (std::int64_t y = yA; y < yB; ++y) {
+    const float* row = acc + (y - y0) * w;
+    std::uint32_t* dst = S.Bits + y * S.Stride;
+    float sum = 0.0f;
+    for (std::int64_t i = 0; i < xA - x0; ++i) sum += row[i];
+    for (std::int64_t x = xA; x < xB; ++x) {
+      sum += row[x - x0];
+      const float cov = std::min(1.0f, std::fabs(sum));
+      BlendPixel(dst[x], C, static_cast<std::uint32_t>(cov * 255.0f + 0.5f));
+    }
+  }
+}
+
+void TCanvas::PolygonF(const TPointF* Points, int Count) {
+  if (!Points || Count < 3 || FBrush->Style() == bsClear) return;
+  Count = std::min(Count, MaxPolygonPoints);
+  if (FRecorder) {
+    FRecorder->Polygon(*this, Points, Count);
+    return;
+  }
+  TSurface S;
+  if (Surface(S)) FillCoverage(S, Points, Count, ColorToRGB(FBrush->Color()));
+}
+
+void TCanvas::StrokeF(double X1, double Y1, double X2, double Y2, double Width, TLineCap Cap1,
+                      TLineCap Cap2) {
+  if (FPen->Style() == psClear) return;
+  if (FRecorder) {
+    FRecorder->Stroke(*this, X1, Y1, X2, Y2, Width, Cap1, Cap2);
+    return;
+  }
+  TSurface S;
+  if (!Surface(S)) return;
+  TPointF pts[MaxPolygonPoints];
+  const int n = StrokeOutline(X1, Y1, X2, Y2, Width, Cap1, Cap2, pts);
+  FillCoverage(S, pts, n, ColorToRGB(FPen->Color()));
+}
+
+void TCanvas::EllipseF(double CX, double CY, double RX, double RY) {
+  if (FBrush->Style() == bsClear || !(RX > 0) || !(RY > 0)) return;
+  if (FRecorder) {
+    FRecorder->Ellipse(*this, CX, CY, RX, RY);
+    return;
+  }
+  TSurface S;
+  if (!Surface(S)) return;
+  constexpr double Pi = 3.14159265358979323846;
+  const double r = std::max(RX, RY);
+  const int k = std::clamp(static_cast<int>(std::ceil(Pi / std::acos(std::max(0.0, 1 - 0.1 / r)))),
+                           8, MaxPolygonPoints);
+  TPointF pts[MaxPolygonPoints];
+  for (int i = 0; i < k; ++i) {
+    const double a = 2 * Pi * i / k;
+    pts[i] = TPointF{CX + RX * std::cos(a), CY + RY * std::sin(a)};
+  }
+  FillCoverage(S, pts, k, ColorToRGB(FBrush->Color()));
+}
+
+void TCanvas::ClipTo(const TRect& R) {
+  FUserClip = R;
+  FHasUserClip = true;
+  if (FRecorder) FRecorder->Clip(&R);
+}
+
+void TCanvas::NoClip() {
+  FHasUserClip = false;
+  if (FRecorder) FRecorder->Clip(nullptr);
 }
 
 // ---------------------------------------------------------------- copies
@@ -523,6 +838,7 @@ void TBitmap::Assign(TPersistent* Source) {
     FWidth = b->FWidth;
     FHeight = b->FHeight;
     FBits = b->FBits;
+    FPixelFormat = b->FPixelFormat;
     return;
   }
   TPersistent::Assign(Source);
@@ -557,5 +873,10 @@ void TBitmap::SetPixel(std::int32_t X, std::int32_t Y, TColor Color) {
 }
 
 void TBitmap::Fill(TColor Color) { std::fill(FBits.begin(), FBits.end(), ColorToRGB(Color)); }
+
+void TBitmap::FillAlpha(TColor Color, std::uint8_t Alpha) {
+  std::fill(FBits.begin(), FBits.end(),
+            ColorToRGB(Color) | (std::uint32_t{static_cast<std::uint8_t>(255 - Alpha)} << 24));
+}
 
 }  // namespace ixo

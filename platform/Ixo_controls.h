@@ -164,6 +164,9 @@ class TGraphicControl : public TComponent {
   // of the key flags and the position; a control that handles the message
   // itself calls the base first.
   virtual void WMMouseMove(TWMMouse& Message);
+  // How the private bitmap saves as PNG (a control drawing antialiased
+  // pictures asks for its real depth).
+  void SetPicturePixelFormat(TPixelFormat v) { FPicture.SetPixelFormat(v); }
   // Button messages as a host delivers them, in control coordinates.
   void MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y);
   void MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y);

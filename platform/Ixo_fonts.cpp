@@ -230,13 +230,19 @@ void TFont::Assign(TPersistent* Source) {
     FColor = f->FColor;
     FAntialias = f->FAntialias;
     FFace = f->FFace;
+    for (int i = 0; i < 4; ++i) FMemo[i] = f->FMemo[i];
+    FMemoNext = f->FMemoNext;
     Changed();
     return;
   }
   TPersistent::Assign(Source);
 }
 
-void TFont::SetName(const std::string& v) { StoreFace(FName, v); }
+void TFont::SetName(const std::string& v) {
+  if (v != FName)
+    for (TFaceMemo& m : FMemo) m = TFaceMemo{};
+  StoreFace(FName, v);
+}
 
 void TFont::SetSize(std::int32_t v) { StoreFace(FSize, v); }
 
@@ -261,9 +267,15 @@ std::int32_t TFont::PixelHeight() const {
 }
 
 TFontFace* TFont::Face() const {
-  if (!FFace)
-    FFace = AcquireFace(FName, PixelHeight(), (FStyle & fsBold) != 0, (FStyle & fsItalic) != 0,
-                        FAntialias);
+  if (FFace) return FFace;
+  const std::int32_t px = PixelHeight();
+  const std::uint8_t flags = static_cast<std::uint8_t>(
+      ((FStyle & fsBold) ? 1 : 0) | ((FStyle & fsItalic) ? 2 : 0) | (FAntialias ? 4 : 0) | 8);
+  for (const TFaceMemo& m : FMemo)
+    if (m.Flags == flags && m.PixelSize == px) return FFace = m.Face;
+  FFace = AcquireFace(FName, px, (FStyle & fsBold) != 0, (FStyle & fsItalic) != 0, FAntialias);
+  FMemo[FMemoNext] = TFaceMemo{px, flags, FFace};
+  FMemoNext = static_cast<std::uint8_t>((FMemoNext + 1) % 4);
   return FFace;
 }
 

@@ -14,6 +14,18 @@
 //   Glyphs are two-level by default (each pixel the font colour or untouched);
 //   TFont::SetAntialias(true) blends them instead.
 // - Draw and CopyRect combine source and destination by the canvas CopyMode.
+// - The antialiased operations (PolygonF, StrokeF, EllipseF) take fractional
+//   pixel coordinates in which pixel (x, y) is the square x..x+1, y..y+1;
+//   each pixel is blended by the exact share of its area the shape covers.
+//   They serve pictures for publication; the classic operations above never
+//   blend, so a drawing made of them alone keeps its exact pixels.
+// - The high byte of a raster pixel is its transparency (0 opaque, 255
+//   clear). Every classic operation writes opaque pixels; only
+//   TBitmap::FillAlpha makes see-through ones, the blending operations
+//   composite over them, and only a pf32bit PNG keeps them.
+// - A canvas with a recorder (TSvgCanvas) hands every operation to the
+//   recorder instead of drawing pixels: the same painting code then yields a
+//   vector picture.
 //
 // Text is one byte per character, read as Latin-1. Fonts are found by family
 // name through fontconfig and rendered by FreeType at 96 pixels per inch.
@@ -51,6 +63,9 @@ constexpr TColor clBlue = 0xFF0000;
 constexpr TColor clFuchsia = 0xFF00FF;
 constexpr TColor clAqua = 0xFFFF00;
 constexpr TColor clWhite = 0xFFFFFF;
+// No colour: a background of this colour is see-through where the drawing
+// supports it, and white elsewhere.
+constexpr TColor clNone = 0x1FFFFFFF;
 
 // System colours (index in the low byte).
 constexpr TColor clSystemColor = 0xFF000000;
@@ -231,6 +246,16 @@ class TFont : public TGraphicsObject {
   TColor FColor = clBlack;
   bool FAntialias = false;
   mutable TFontFace* FFace = nullptr;  // cached lookup, dropped on change
+  // The faces this font used last, by size and render flags: a drawing that
+  // switches between a few sizes finds them again without a lookup (faces
+  // live as long as the process). Dropped when the family changes.
+  struct TFaceMemo {
+    std::int32_t PixelSize = 0;
+    std::uint8_t Flags = 0;
+    TFontFace* Face = nullptr;
+  };
+  mutable TFaceMemo FMemo[4];
+  mutable std::uint8_t FMemoNext = 0;
 };
 
 // ---------------------------------------------------------------- canvas
@@ -249,6 +274,49 @@ inline TRect Rect(std::int32_t Left, std::int32_t Top, std::int32_t Right, std::
 
 struct TPoint {
   std::int32_t X = 0, Y = 0;
+};
+
+// A point in fractional pixels, for the antialiased operations.
+struct TPointF {
+  double X = 0.0, Y = 0.0;
+};
+
+// How an antialiased stroke ends: flat at the end point, or a half disc.
+enum TLineCap : std::uint8_t { lcButt, lcRound };
+
+// The most points a polygon of PolygonF keeps; further points are ignored.
+constexpr int MaxPolygonPoints = 256;
+
+// The outline of a stroke of width Width from (X1, Y1) to (X2, Y2) with the
+// given ends, as a convex polygon written into Out (room for
+// MaxPolygonPoints). Returns the number of points, 0 for a stroke of no
+// length with flat ends or a width of 0 or less.
+int StrokeOutline(double X1, double Y1, double X2, double Y2, double Width, TLineCap Cap1,
+                  TLineCap Cap2, TPointF* Out);
+
+class TCanvas;
+
+// A vector back end: receives the canvas operations in canvas coordinates,
+// with the canvas for its pen, brush and font.
+class TCanvasRecorder {
+ public:
+  virtual ~TCanvasRecorder() = default;
+  // The picture's extent, which ClipRect reports.
+  virtual TRect Bounds() const = 0;
+  // A one-pixel line of the pen (MoveTo / LineTo, Rectangle outlines).
+  virtual void Line(const TCanvas& C, std::int32_t X1, std::int32_t Y1, std::int32_t X2,
+                    std::int32_t Y2) = 0;
+  // The pixels Left..Right-1, Top..Bottom-1: outline in the pen when Outline,
+  // interior in the brush when Fill.
+  virtual void Rect(const TCanvas& C, std::int32_t Left, std::int32_t Top, std::int32_t Right,
+                    std::int32_t Bottom, bool Outline, bool Fill) = 0;
+  virtual void Text(const TCanvas& C, std::int32_t X, std::int32_t Y, const std::string& Text) = 0;
+  virtual void Polygon(const TCanvas& C, const TPointF* Points, int Count) = 0;
+  virtual void Stroke(const TCanvas& C, double X1, double Y1, double X2, double Y2, double Width,
+                      TLineCap Cap1, TLineCap Cap2) = 0;
+  virtual void Ellipse(const TCanvas& C, double CX, double CY, double RX, double RY) = 0;
+  // Later operations are clipped to R, or no longer clipped when R is null.
+  virtual void Clip(const TRect* R) = 0;
 };
 
 // Raster operations of Draw and CopyRect, as ternary raster-operation codes:
@@ -292,6 +360,30 @@ class TCanvas : public TPersistent {
   void TextOut(std::int32_t X, std::int32_t Y, const std::string& Text);
   std::int32_t TextWidth(const std::string& Text) const;
   std::int32_t TextHeight(const std::string& Text) const;
+  // Pixels from the top of the text cell down to the baseline.
+  std::int32_t TextAscent() const;
+  // The box of the pixels the glyphs of Text cover, relative to the top-left
+  // of its text cell (as TextOut places it); empty for text without ink.
+  TRect TextInkRect(const std::string& Text) const;
+
+  // Antialiased drawing (see the pixel rules above). PolygonF fills a
+  // polygon (non-zero winding) in the brush colour, nothing under a clear
+  // brush; StrokeF strokes a line of the given width in the pen colour,
+  // nothing under a clear pen; EllipseF fills an ellipse in the brush colour.
+  void PolygonF(const TPointF* Points, int Count);
+  void StrokeF(double X1, double Y1, double X2, double Y2, double Width, TLineCap Cap1 = lcRound,
+               TLineCap Cap2 = lcRound);
+  void EllipseF(double CX, double CY, double RX, double RY);
+
+  // Keeps every later operation inside R (canvas coordinates) as well as
+  // inside the canvas's own clip; NoClip lifts it again.
+  void ClipTo(const TRect& R);
+  void NoClip();
+
+  // The vector back end that receives the operations instead of pixels;
+  // null (the default) draws pixels. The canvas does not own it.
+  TCanvasRecorder* Recorder() const { return FRecorder; }
+  void SetRecorder(TCanvasRecorder* R) { FRecorder = R; }
   // Copies the whole of Graphic with its top-left at (X, Y), by CopyMode.
   void Draw(std::int32_t X, std::int32_t Y, const TBitmap* Graphic);
   // Copies Source's rectangle SourceRect into Dest on this canvas by
@@ -324,6 +416,7 @@ class TCanvas : public TPersistent {
   void PlotPen(const TSurface& S, std::int64_t X, std::int64_t Y, std::uint32_t C);
   void Blit(const TRect& Dest, const TBitmap* Src, const TRect& SrcRect, std::int64_t SrcOX,
             std::int64_t SrcOY, const TRect& SrcClip);
+  void FillCoverage(const TSurface& S, const TPointF* P, int N, std::uint32_t C);
 
   std::unique_ptr<TPen> FPen;
   std::unique_ptr<TBrush> FBrush;
@@ -335,9 +428,39 @@ class TCanvas : public TPersistent {
   std::int32_t FOriginX = 0, FOriginY = 0;
   TRect FClip;
   bool FWholeTarget = true;  // clip follows the bitmap's size
+  TRect FUserClip;
+  bool FHasUserClip = false;
+  TCanvasRecorder* FRecorder = nullptr;
+  // Coverage rows of the antialiased fill, kept between calls so that
+  // drawing allocates nothing once it has grown.
+  std::vector<float> FCoverage;
+};
+
+// A canvas that records what is drawn on it as an SVG picture of Width x
+// Height pixels: lines, rectangles, polygons, strokes, ellipses, text (with
+// the font's family, size, weight and colour) and clip rectangles. Text is
+// measured as the raster canvas measures it, so a drawing lays out alike in
+// both. Draw, CopyRect and pixel access have no effect here.
+class TSvgCanvas : public TCanvas {
+ public:
+  TSvgCanvas(std::int32_t Width, std::int32_t Height);
+  ~TSvgCanvas() override;
+  std::string ClassName() const override { return "TSvgCanvas"; }
+  // The complete SVG document of what was drawn so far.
+  std::string SvgText() const;
+  // Throws EInOutError when the file cannot be written.
+  void SaveToFile(const std::string& FileName) const;
+
+ private:
+  std::unique_ptr<TCanvasRecorder> FSvg;
 };
 
 // ---------------------------------------------------------------- bitmap
+
+// How SaveToPNG stores the pixels: pfDevice as a palette picture whenever
+// the colours fit in 256 (else RGB), pf24bit always as 8-bit RGB, pf32bit as
+// 8-bit RGBA with the pixels' transparency.
+enum TPixelFormat : std::uint8_t { pfDevice, pf24bit, pf32bit };
 
 // Width and height are held to 0..MaxBitmapSize.
 constexpr std::int32_t MaxBitmapSize = 16384;
@@ -368,8 +491,12 @@ class TBitmap : public TPersistent {
   const std::uint32_t* Bits() const { return FBits.data(); }
   std::uint32_t* Bits() { return FBits.data(); }
   void Fill(TColor Color);
+  // Fills with Color at opacity Alpha (0 clear .. 255 opaque).
+  void FillAlpha(TColor Color, std::uint8_t Alpha);
+  TPixelFormat PixelFormat() const { return FPixelFormat; }
+  void SetPixelFormat(TPixelFormat v) { FPixelFormat = v; }
 
-  // PNG (8-bit RGB). Saving uses a fast compression level. Failures to open,
+  // PNG (8-bit, by PixelFormat). Saving uses a fast compression level. Failures to open,
   // write or decode throw EInOutError; a failed load leaves the bitmap as it
   // was. Loading refuses, before it allocates the pixels, a picture of more
   // than MaxLoadPixels pixels and one whose declared size cannot be held by
@@ -385,6 +512,7 @@ class TBitmap : public TPersistent {
   std::int32_t FWidth = 0, FHeight = 0;
   std::vector<std::uint32_t> FBits;
   std::unique_ptr<TCanvas> FCanvas;
+  TPixelFormat FPixelFormat = pfDevice;
 };
 
 }  // namespace ixo

@@ -54,7 +54,8 @@ void OnRead(png_structp png, png_bytep data, png_size_t length) {
 
 // What Encode writes: Width x Height pixels, either as indices into a
 // palette of at most 256 colours (packed to Depth bits) or, when Indices is null, as 0x00BBGGRR
-// pixels written as RGB. Row is a scratch row of 3 * Width bytes.
+// pixels written as RGB, or as RGBA when Alpha (the high byte of a pixel is
+// its transparency). Row is a scratch row of 4 * Width bytes.
 struct TPngPicture {
   const std::uint32_t* Bits;
   const std::uint8_t* Indices;
@@ -62,6 +63,8 @@ struct TPngPicture {
   int NColors;
   int Depth;  // bits per index: 1, 2, 4 or 8
   std::uint32_t Width, Height;
+  bool Alpha;
+  bool Rle;  // run-length matching for the truecolour rows
 };
 
 bool Encode(const TPngPicture* P, std::uint8_t* Row, TPngSink* Sink, TPngError* Err) {
@@ -95,7 +98,12 @@ bool Encode(const TPngPicture* P, std::uint8_t* Row, TPngSink* Sink, TPngError* 
     // Many colours (antialiased text, photographs): the Sub filter turns
     // flat areas into zero runs for the fast level.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_IHDR(png, info, P->Width, P->Height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    // Antialiased drawings are flat areas and short edges: after the Sub
+    // filter, runs of zeros that run-length matching packs at a fraction of
+    // the cost of the string search.
+    if (P->Rle) png_set_compression_strategy(png, Z_RLE);
+    png_set_IHDR(png, info, P->Width, P->Height, 8,
+                 P->Alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
   }
   png_write_info(png, info);
@@ -126,11 +134,21 @@ bool Encode(const TPngPicture* P, std::uint8_t* Row, TPngSink* Sink, TPngError* 
     }
     const std::uint32_t* p = P->Bits + static_cast<std::size_t>(y) * P->Width;
     std::uint8_t* o = Row;
-    for (std::uint32_t x = 0; x < P->Width; ++x) {
-      const std::uint32_t c = p[x];
-      *o++ = static_cast<std::uint8_t>(c);
-      *o++ = static_cast<std::uint8_t>(c >> 8);
-      *o++ = static_cast<std::uint8_t>(c >> 16);
+    if (P->Alpha) {
+      for (std::uint32_t x = 0; x < P->Width; ++x) {
+        const std::uint32_t c = p[x];
+        *o++ = static_cast<std::uint8_t>(c);
+        *o++ = static_cast<std::uint8_t>(c >> 8);
+        *o++ = static_cast<std::uint8_t>(c >> 16);
+        *o++ = static_cast<std::uint8_t>(255 - (c >> 24));
+      }
+    } else {
+      for (std::uint32_t x = 0; x < P->Width; ++x) {
+        const std::uint32_t c = p[x];
+        *o++ = static_cast<std::uint8_t>(c);
+        *o++ = static_cast<std::uint8_t>(c >> 8);
+        *o++ = static_cast<std::uint8_t>(c >> 16);
+      }
     }
     png_write_row(png, Row);
   }
@@ -240,18 +258,20 @@ std::vector<std::uint8_t> TBitmap::SaveToPNG() const {
                   0,
                   8,
                   empty ? 1u : static_cast<std::uint32_t>(FWidth),
-                  empty ? 1u : static_cast<std::uint32_t>(FHeight)};
+                  empty ? 1u : static_cast<std::uint32_t>(FHeight),
+                  FPixelFormat == pf32bit,
+                  FPixelFormat != pfDevice};
   const std::size_t n = static_cast<std::size_t>(pic.Width) * pic.Height;
   // Drawings seldom hold more than 256 colours; as a palette image they are
   // a third of the bytes to compress.
-  std::vector<std::uint8_t> indices(n);
+  std::vector<std::uint8_t> indices(FPixelFormat == pfDevice ? n : 0);
   std::uint32_t palette[256];
-  if (BuildPalette(pic.Bits, n, indices.data(), palette, pic.NColors)) {
+  if (FPixelFormat == pfDevice && BuildPalette(pic.Bits, n, indices.data(), palette, pic.NColors)) {
     pic.Indices = indices.data();
     pic.Palette = palette;
     pic.Depth = pic.NColors <= 2 ? 1 : pic.NColors <= 4 ? 2 : pic.NColors <= 16 ? 4 : 8;
   }
-  std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(pic.Width));
+  std::vector<std::uint8_t> row(4 * static_cast<std::size_t>(pic.Width));
   out.reserve(n / 16 + 1024);
   TPngSink sink{&out};
   TPngError err{};

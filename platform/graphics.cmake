@@ -6,7 +6,7 @@ find_package(PNG REQUIRED)
 
 ixochem_add_library(graphics
   SOURCES
-    Ixo_canvas.cpp Ixo_fonts.cpp Ixo_png.cpp Ixo_controls.cpp Ixo_hostsurface.cpp
+    Ixo_canvas.cpp Ixo_fonts.cpp Ixo_png.cpp Ixo_svgcanvas.cpp Ixo_controls.cpp Ixo_hostsurface.cpp
     Ixo_fontcache.h
   HEADERS
     Ixo_graphics.h Ixo_controls.h

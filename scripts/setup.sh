@@ -21,6 +21,8 @@ packages=(
   libgtest-dev
   libgmock-dev
   libbenchmark-dev
+  # renders the SVG pictures of the display tests to compare them with the PNGs
+  librsvg2-bin
   # oneTBB: the command's benchmark times a pipeline on it against the command's own threads
   libtbb-dev
   # drawing layer
