@@ -39,8 +39,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "Ixo_chemgrph.h"
 #include "Ixo_cform.h"
+#include "Ixo_chemgrph.h"
 
 namespace ixo::qt {
 
@@ -56,8 +56,8 @@ class ChemGraphWidget : public QWidget {
   Q_OBJECT
   Q_PROPERTY(QColor colorBkg READ colorBkg WRITE setColorBkg RESET resetColorBkg)
   Q_PROPERTY(ColorScheme colorScheme READ colorScheme WRITE setColorScheme RESET resetColorScheme)
-  Q_PROPERTY(QColor colorStructure READ colorStructure WRITE setColorStructure RESET
-                 resetColorStructure)
+  Q_PROPERTY(
+      QColor colorStructure READ colorStructure WRITE setColorStructure RESET resetColorStructure)
   Q_PROPERTY(DisplayMode displayMode READ displayMode WRITE setDisplayMode RESET resetDisplayMode)
   Q_PROPERTY(FrameStyle frameStyle READ frameStyle WRITE setFrameStyle RESET resetFrameStyle)
   Q_PROPERTY(int maxBondLeng READ maxBondLeng WRITE setMaxBondLeng RESET resetMaxBondLeng)

@@ -299,8 +299,7 @@ void ChemGraphWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ChemGraphWidget::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange)
-    scheduleRender();
+  if (event->type() == QEvent::FontChange) scheduleRender();
   QWidget::changeEvent(event);
 }
 
@@ -432,8 +431,7 @@ void MolFormWidget::paintEvent(QPaintEvent*) {
 }
 
 void MolFormWidget::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange)
-    scheduleRender();
+  if (event->type() == QEvent::FontChange) scheduleRender();
   QWidget::changeEvent(event);
 }
 

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ixochem-view"));
   QCommandLineParser args;
-  args.setApplicationDescription(QStringLiteral("Shows the structures of SD, molfile and SMILES files."));
+  args.setApplicationDescription(
+      QStringLiteral("Shows the structures of SD, molfile and SMILES files."));
   args.addHelpOption();
   args.addPositionalArgument(QStringLiteral("file"), QStringLiteral("the file to open (also .gz)"));
   const QCommandLineOption record(QStringLiteral("record"), QStringLiteral("record to show"),
@@ -52,7 +53,8 @@ int main(int argc, char** argv) {
                       .arg(w.Structure()->height())
                       .toLatin1());
       }
-      if (args.isSet(quit)) QTimer::singleShot(args.isSet(ready) ? 3000 : 0, &app, &QApplication::quit);
+      if (args.isSet(quit))
+        QTimer::singleShot(args.isSet(ready) ? 3000 : 0, &app, &QApplication::quit);
     });
   };
   bool filtered = false;

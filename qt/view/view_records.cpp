@@ -140,7 +140,8 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const {
     case ColFormula:
       return r.Formula;
     case ColWeight:
-      return role == Qt::UserRole ? QVariant(r.Weight) : QVariant(QString::number(r.Weight, 'f', 2));
+      return role == Qt::UserRole ? QVariant(r.Weight)
+                                  : QVariant(QString::number(r.Weight, 'f', 2));
     default:
       return {};
   }

@@ -36,7 +36,7 @@ struct RecordInfo {
 // What one scan found, handed to the window in batches.
 struct ScanBatch {
   std::vector<RecordInfo> Records;
-  QStringList Problems;  // "FILE:LINE: record N (NAME): reason"
+  QStringList Problems;     // "FILE:LINE: record N (NAME): reason"
   QVector<qint64> Matches;  // record numbers a substructure scan matched
   qint64 Consumed = 0, Total = -1;
 };

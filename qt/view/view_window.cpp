@@ -22,12 +22,14 @@ namespace ixo::view {
 
 QString AtomDescription(const TCTab& tab, int atom) {
   if (atom < 1 || atom > tab.NAtoms()) return {};
-  QString s = QStringLiteral("atom %1: %2").arg(atom).arg(
-      QString::fromStdString(CElemSymb(tab.GetAtNum(atom))));
+  QString s = QStringLiteral("atom %1: %2")
+                  .arg(atom)
+                  .arg(QString::fromStdString(CElemSymb(tab.GetAtNum(atom))));
   const int charge = tab.GetCharge(atom);
   if (charge != 0)
-    s += charge > 0 ? QStringLiteral("%1+").arg(charge == 1 ? QString() : QString::number(charge))
-                    : QStringLiteral("%1-").arg(charge == -1 ? QString() : QString::number(-charge));
+    s += charge > 0
+             ? QStringLiteral("%1+").arg(charge == 1 ? QString() : QString::number(charge))
+             : QStringLiteral("%1-").arg(charge == -1 ? QString() : QString::number(-charge));
   s += QStringLiteral(", %1 H").arg(tab.NrHAtoms(atom));
   const std::uint8_t a = tab.GetAttrib(atom);
   QStringList parts;
@@ -133,8 +135,7 @@ void ViewerWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu(tr("&File"));
   file->addAction(tr("&Open..."), QKeySequence::Open, this, &ViewerWindow::OpenDialog);
   file->addAction(tr("&Substructure filter..."), this, &ViewerWindow::SubstructureDialog);
-  file->addAction(tr("&Clear substructure filter"), this,
-                  &ViewerWindow::ClearSubstructureFilter);
+  file->addAction(tr("&Clear substructure filter"), this, &ViewerWindow::ClearSubstructureFilter);
   file->addSeparator();
   file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
 
@@ -186,9 +187,9 @@ void ViewerWindow::OpenDialog() {
 }
 
 void ViewerWindow::SubstructureDialog() {
-  const QString path = QFileDialog::getOpenFileName(
-      this, tr("Substructure query"), QString(),
-      tr("Structures (*.mol *.sdf *.smi *.gz);;All files (*)"));
+  const QString path =
+      QFileDialog::getOpenFileName(this, tr("Substructure query"), QString(),
+                                   tr("Structures (*.mol *.sdf *.smi *.gz);;All files (*)"));
   if (!path.isEmpty() && !SetSubstructureFilter(path))
     QMessageBox::warning(this, tr("Substructure filter"), m_atom->text());
 }
@@ -260,13 +261,19 @@ void ViewerWindow::StartScan(const QString& path, std::shared_ptr<TCTab> query) 
   auto* scan = new RecordScan(path, m_texts, std::move(query));
   m_scan = scan;
   m_thread = QThread::create([scan] { scan->Run(); });
-  connect(scan, &RecordScan::batch, this, [this, scan](std::shared_ptr<ScanBatch> b) {
-    if (scan == m_scan) TakeBatch(b);
-  }, Qt::QueuedConnection);
-  connect(scan, &RecordScan::finished, this, [this, scan](qint64 n, QString error) {
-    if (scan != m_scan) return;
-    ScanFinished(n, error);
-  }, Qt::QueuedConnection);
+  connect(
+      scan, &RecordScan::batch, this,
+      [this, scan](std::shared_ptr<ScanBatch> b) {
+        if (scan == m_scan) TakeBatch(b);
+      },
+      Qt::QueuedConnection);
+  connect(
+      scan, &RecordScan::finished, this,
+      [this, scan](qint64 n, QString error) {
+        if (scan != m_scan) return;
+        ScanFinished(n, error);
+      },
+      Qt::QueuedConnection);
   QThread* thread = m_thread;
   connect(thread, &QThread::finished, scan, &QObject::deleteLater);
   connect(thread, &QThread::finished, thread, &QObject::deleteLater);

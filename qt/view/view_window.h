@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPointer>
@@ -13,7 +14,6 @@
 #include <QSet>
 #include <QTableView>
 #include <QThread>
-#include <QLineEdit>
 #include <memory>
 
 #include "Ixo_qtwidgets.h"

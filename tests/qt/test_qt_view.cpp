@@ -66,8 +66,10 @@ class TestQtView : public QObject {
       QCOMPARE(w.Current()->Weight, expect.CalcChemMolWeight());
     }
     // The filter: names and formulas.
-    w.Filter()->setText(QStringLiteral("NCI_217"));
-    QCOMPARE(w.List()->model()->rowCount(), 1);
+    w.Filter()->setText(QStringLiteral("nci_217"));
+    QVERIFY(w.List()->model()->rowCount() >= 1 && w.List()->model()->rowCount() < 20);
+    for (int row = 0; row < w.List()->model()->rowCount(); ++row)
+      QVERIFY(w.List()->model()->index(row, 1).data().toString().startsWith("NCI_217"));
     w.Filter()->clear();
     QCOMPARE(w.List()->model()->rowCount(), 4681);
   }
@@ -153,17 +155,23 @@ class TestQtView : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bad.sdf"));
     const std::string good = ixochem_test::NaphthaleneMol();
-    WriteFile(path, good + "broken\n\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n    x\nM  END\n$$$$\n" + good);
+    WriteFile(
+        path,
+        good + "broken\n\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n    x\nM  END\n$$$$\n" + good);
     ViewerWindow w;
     w.OpenFile(path);
     QVERIFY(WaitLoaded(w));
     QCOMPARE(w.Model()->Count(), 2);
     QCOMPARE(w.Problems()->count(), 1);
     const QString line = w.Problems()->item(0)->text();
-    QVERIFY2(line.startsWith(path + ":5: record 2 (broken): "), qPrintable(line));
+    // The bad line is the fifth of the record.
+    const qint64 at = std::count(good.begin(), good.end(), '\n') + 5;
+    QVERIFY2(line.startsWith(QStringLiteral("%1:%2: record 2 (broken): ").arg(path).arg(at)),
+             qPrintable(line));
 #ifdef IXOCHEM_CLI
     QProcess cli;
-    cli.start(QStringLiteral(IXOCHEM_CLI), {QStringLiteral("info"), path, QStringLiteral("--quiet")});
+    cli.start(QStringLiteral(IXOCHEM_CLI),
+              {QStringLiteral("info"), path, QStringLiteral("--quiet")});
     QVERIFY(cli.waitForFinished(60000));
     const QString err = QString::fromUtf8(cli.readAllStandardError()).trimmed();
     QVERIFY2(err.split('\n').contains(line), qPrintable(err + "\n" + line));

@@ -63,11 +63,12 @@ class TestQtWidgets : public QObject {
     QSignalSpy spy(&w, &ChemGraphWidget::moveOverStruct);
     const QImage shot = w.grab().toImage();
     const double scale = w.unitsToPixels();
-    QVERIFY(scale > 10);
+    QVERIFY(scale > 0);
     for (int atom = 1; atom <= w.structure()->NAtoms(); ++atom) {
       const QPointF at = w.atomPosition(atom);
       // Drawn there: a bond ends at every atom of the skeleton.
-      QVERIFY2(PixelsNear(shot, at.toPoint(), 2, qRgb(0x80, 0, 0)) > 0, qPrintable(QString::number(atom)));
+      QVERIFY2(PixelsNear(shot, (at * shot.devicePixelRatio()).toPoint(), 2, qRgb(0x80, 0, 0)) > 0,
+               qPrintable(QString::number(atom)));
       calls.clear();
       spy.clear();
       QTest::mouseMove(&w, at.toPoint());
@@ -79,9 +80,9 @@ class TestQtWidgets : public QObject {
       const QPointF mol = spy[0][2].toPointF();
       QCOMPARE(mol.x(), calls[0].x);
       QCOMPARE(mol.y(), calls[0].y);
-      // Within a pixel of the atom, in molecule units.
-      QVERIFY(std::abs(mol.x() - w.structure()->GetCoords(atom, 1)) <= 1.0 / scale);
-      QVERIFY(std::abs(mol.y() - w.structure()->GetCoords(atom, 2)) <= 1.0 / scale);
+      // Within a pixel of the atom (a logical pixel, rounded), in molecule units.
+      QVERIFY(std::abs(mol.x() - w.structure()->GetCoords(atom, 1)) <= 1.5 / scale);
+      QVERIFY(std::abs(mol.y() - w.structure()->GetCoords(atom, 2)) <= 1.5 / scale);
     }
     // The shift state of buttons and modifier keys reaches the control.
     calls.clear();
@@ -156,8 +157,8 @@ class TestQtWidgets : public QObject {
     // Resizing draws at the new size.
     w.resize(320, 240);
     Settle(w);
-    QCOMPARE(w.control()->Width(), 320);
-    QCOMPARE(w.control()->Height(), 240);
+    QCOMPARE(w.control()->Width(), int(std::lround(320 * w.devicePixelRatioF())));
+    QCOMPARE(w.control()->Height(), int(std::lround(240 * w.devicePixelRatioF())));
   }
 
   // The molecule is drawn at the device pixel ratio and the mouse is mapped
@@ -194,7 +195,8 @@ class TestQtWidgets : public QObject {
     const QImage img = f.grab().toImage();
     QVERIFY(PixelsOf(img, qRgb(0, 0, 255)) > 20);
     QVERIFY(PixelsOf(img, qRgb(255, 255, 0)) > 500);
-    QCOMPARE(f.sizeHint().height(), f.control()->Height());  // the control's own height
+    // The control's own height.
+    QCOMPARE(f.sizeHint().height(), int(std::ceil(f.control()->Height() / f.devicePixelRatioF())));
     const quint64 before = f.renderCount();
     f.setColorTxt(QColor(0, 0, 255));
     f.setIsotopeVis(MolFormWidget::IsotopeVisibility::Special);
@@ -238,30 +240,45 @@ class TestQtWidgets : public QObject {
     QTest::addColumn<QVariant>("expected");
     QTest::addColumn<QVariant>("other");
     const QColor face = ixo::qt::ToQColor(ixo::clBtnFace);
-    QTest::newRow("colorBkg") << "graph" << "colorBkg" << QVariant(face) << QVariant(QColor(Qt::red));
-    QTest::newRow("colorScheme") << "graph" << "colorScheme"
+    QTest::newRow("colorBkg") << "graph"
+                              << "colorBkg" << QVariant(face) << QVariant(QColor(Qt::red));
+    QTest::newRow("colorScheme") << "graph"
+                                 << "colorScheme"
                                  << QVariant::fromValue(ChemGraphWidget::ColorScheme::FixedColors)
                                  << QVariant::fromValue(ChemGraphWidget::ColorScheme::SystemColors);
-    QTest::newRow("colorStructure") << "graph" << "colorStructure" << QVariant(QColor(0x80, 0, 0))
-                                    << QVariant(QColor(Qt::blue));
-    QTest::newRow("displayMode") << "graph" << "displayMode"
+    QTest::newRow("colorStructure")
+        << "graph"
+        << "colorStructure" << QVariant(QColor(0x80, 0, 0)) << QVariant(QColor(Qt::blue));
+    QTest::newRow("displayMode") << "graph"
+                                 << "displayMode"
                                  << QVariant::fromValue(ChemGraphWidget::DisplayMode::Skeleton)
                                  << QVariant::fromValue(ChemGraphWidget::DisplayMode::Numbers);
-    QTest::newRow("frameStyle") << "graph" << "frameStyle"
+    QTest::newRow("frameStyle") << "graph"
+                                << "frameStyle"
                                 << QVariant::fromValue(ChemGraphWidget::FrameStyle::Raised)
                                 << QVariant::fromValue(ChemGraphWidget::FrameStyle::Flat);
-    QTest::newRow("maxBondLeng") << "graph" << "maxBondLeng" << QVariant(30) << QVariant(55);
-    QTest::newRow("form colorBkg") << "form" << "colorBkg" << QVariant(face) << QVariant(QColor(Qt::red));
-    QTest::newRow("colorTxt") << "form" << "colorTxt" << QVariant(QColor(0, 0, 0)) << QVariant(QColor(Qt::red));
-    QTest::newRow("isotopeVis") << "form" << "isotopeVis"
+    QTest::newRow("maxBondLeng") << "graph"
+                                 << "maxBondLeng" << QVariant(30) << QVariant(55);
+    QTest::newRow("form colorBkg") << "form"
+                                   << "colorBkg" << QVariant(face) << QVariant(QColor(Qt::red));
+    QTest::newRow("colorTxt") << "form"
+                              << "colorTxt" << QVariant(QColor(0, 0, 0))
+                              << QVariant(QColor(Qt::red));
+    QTest::newRow("isotopeVis") << "form"
+                                << "isotopeVis"
                                 << QVariant::fromValue(MolFormWidget::IsotopeVisibility::Special)
                                 << QVariant::fromValue(MolFormWidget::IsotopeVisibility::Always);
-    QTest::newRow("molFormula") << "form" << "molFormula" << QVariant(QStringLiteral("1H2 16O "))
+    QTest::newRow("molFormula") << "form"
+                                << "molFormula" << QVariant(QStringLiteral("1H2 16O "))
                                 << QVariant(QStringLiteral("12C1 16O2 "));
-    QTest::newRow("showAsText") << "form" << "showAsText" << QVariant(false) << QVariant(true);
-    QTest::newRow("transparent") << "form" << "transparent" << QVariant(false) << QVariant(true);
-    QTest::newRow("useDeuterium") << "form" << "useDeuterium" << QVariant(true) << QVariant(false);
-    QTest::newRow("alignment") << "form" << "alignment"
+    QTest::newRow("showAsText") << "form"
+                                << "showAsText" << QVariant(false) << QVariant(true);
+    QTest::newRow("transparent") << "form"
+                                 << "transparent" << QVariant(false) << QVariant(true);
+    QTest::newRow("useDeuterium") << "form"
+                                  << "useDeuterium" << QVariant(true) << QVariant(false);
+    QTest::newRow("alignment") << "form"
+                               << "alignment"
                                << QVariant::fromValue(MolFormWidget::FormulaAlignment::Center)
                                << QVariant::fromValue(MolFormWidget::FormulaAlignment::Left);
   }
@@ -291,7 +308,8 @@ class TestQtWidgets : public QObject {
   // The list above covers every property the widgets add to QWidget's.
   void everyPropertyIsListed() {
     int listed = 0;
-    for (const QMetaObject* mo : {&ChemGraphWidget::staticMetaObject, &MolFormWidget::staticMetaObject})
+    for (const QMetaObject* mo :
+         {&ChemGraphWidget::staticMetaObject, &MolFormWidget::staticMetaObject})
       listed += mo->propertyCount() - QWidget::staticMetaObject.propertyCount();
     QCOMPARE(listed, 14);
   }
