@@ -346,6 +346,13 @@ void ViewerWindow::ShowRow(int row) {
 }
 
 bool ViewerWindow::ShowNumber(qint64 number) {
+  // Records are listed in file order: look where the number says first.
+  if (number >= 1 && number <= m_model->Count() && m_model->At(int(number - 1)).Number == number) {
+    const QModelIndex at = m_proxy->mapFromSource(m_model->index(int(number - 1), 0));
+    if (!at.isValid()) return false;
+    m_list->setCurrentIndex(at);
+    return true;
+  }
   for (int row = 0; row < m_proxy->rowCount(); ++row) {
     const QModelIndex src = m_proxy->mapToSource(m_proxy->index(row, 0));
     if (m_model->At(src.row()).Number == number) {
