@@ -21,6 +21,7 @@ set(ixochem_pc_module_Fontconfig fontconfig)
 set(ixochem_pc_module_PNG libpng)
 set(ixochem_pc_module_ZLIB zlib)
 set(ixochem_pc_module_Eigen3 eigen3)
+set(ixochem_pc_module_Qt6Widgets Qt6Widgets)
 set(ixochem_pc_libs_Threads -pthread)
 
 # The component a target name stands for, or "" when it is none.
@@ -102,6 +103,8 @@ function(_ixochem_analyse_library lib)
       list(APPEND needs ${comp})
     elseif(link_only AND header_only)
       continue()  # used inside the library only
+    elseif(item MATCHES "^Qt6::([A-Za-z0-9_]+)$")
+      list(APPEND packages Qt6${CMAKE_MATCH_1})  # each Qt module is a package of its own
     elseif(item MATCHES "^([A-Za-z0-9_]+)::")
       list(APPEND packages ${CMAKE_MATCH_1})
     else()

@@ -50,6 +50,14 @@ packages=(
   # reference toolkits for the agreement tests (never linked by the library)
   python3-rdkit
   openbabel
+  # the Qt widgets, their Designer plugin and ixochem-view (UiTools needs the
+  # OpenGL module's development files), and the viewer's test on a real X server
+  qt6-base-dev
+  qt6-tools-dev
+  libqt6opengl6-dev
+  xvfb
+  xauth
+  imagemagick
   # 2D coordinates and InChI
   libcoordgen-dev
   libinchi-dev
