@@ -137,7 +137,8 @@ class TSvgRecorder : public TCanvasRecorder {
     if (FClipOpen) FBody += "</g>\n";
     FClipOpen = R != nullptr;
     if (!R) return;
-    const std::string id = "clip" + std::to_string(++FClips);
+    // The id is completed by Document() (IdMark stands for its prefix).
+    const std::string id = IdMark + std::to_string(++FClips);
     FBody += "<clipPath id=\"" + id + "\"><rect x=\"" + Num(R->Left) + "\" y=\"" + Num(R->Top) +
              "\" width=\"" + Num(double(R->Right) - R->Left) + "\" height=\"" +
              Num(double(R->Bottom) - R->Top) + "\"/></clipPath>\n<g clip-path=\"url(#" + id +
@@ -148,7 +149,21 @@ class TSvgRecorder : public TCanvasRecorder {
     std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + Num(FW) +
          "\" height=\"" + Num(FH) + "\" viewBox=\"0 0 " + Num(FW) + " " + Num(FH) + "\">\n";
-    s += FBody;
+    // Ids are named after a hash of the drawing: pictures inlined into one
+    // page (a web page, a sheet) then keep their clip paths apart, and the
+    // same drawing still gives the same document. Two pictures that share
+    // ids share their clip rectangles too.
+    std::uint32_t h = 2166136261u;
+    for (const unsigned char c : FBody) h = (h ^ c) * 16777619u;
+    for (const unsigned char c : Num(FW) + "x" + Num(FH)) h = (h ^ c) * 16777619u;
+    char prefix[24];
+    std::snprintf(prefix, sizeof(prefix), "ixo%08x-clip", static_cast<unsigned>(h));
+    for (const char c : FBody) {
+      if (c == IdMark[0])
+        s += prefix;
+      else
+        s += c;
+    }
     if (FClipOpen) s += "</g>\n";
     s += "</svg>\n";
     return s;
@@ -166,6 +181,9 @@ class TSvgRecorder : public TCanvasRecorder {
         return "";
     }
   }
+
+  // Text never holds this byte (XmlText turns controls into '?').
+  static constexpr const char* IdMark = "\x01";
 
   std::int32_t FW, FH;
   std::string FBody;

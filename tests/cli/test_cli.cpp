@@ -207,6 +207,12 @@ TEST(Cli, UsageErrorsExitWithTwo) {
       {"draw", kSample, "-o", "/tmp", "--size", "0x200"},
       {"draw", kSample, "-o", "/tmp", "--grid", "4by5"},
       {"draw", kSample, "-o", "/tmp", "--mode", "fancy"},
+      {"draw", kSample, "-o", "/tmp", "--style", "fancy"},
+      {"draw", kSample, "-o", "/tmp", "--format", "jpeg"},
+      {"draw", kSample, "--grid", "4x5", "--html", "/tmp/never.html"},
+      {"draw", kSample, "-o", "/tmp", "--style", "design", "--highlight", "c1ccccc1"},
+      {"draw", kSample, "-o", "/tmp", "--highlight", "C1CC"},
+      {"draw", kSample, "--html", kSample},
       {"search", kData + "/benzene.mol"},
       {"formula", "--bounds", "C0-4"},
       {"formula", "--mass", "180", "--tol", "0.1", "--ppm", "5"},
@@ -254,6 +260,10 @@ TEST(Cli, UsageErrorsSayWhatIsAllowed) {
       // Sheets wider than a bitmap can be would lose their right part.
       {{"draw", kSample, "-o", never, "--grid", "60x1"},
        "ixochem draw: --grid 60x1 with --size 300x200 makes sheets of 18000x"},
+      {{"draw", kSample, "-o", never, "--highlight", "C1CC"},
+       "ixochem draw: --highlight 'C1CC': no file of that name, and no SMILES ("},
+      {{"draw", kSample, "-o", never, "--style", "design", "--highlight", "C"},
+       "ixochem draw: --highlight draws halos, which only the publication style has"},
   };
   for (const auto& c : cases) {
     const TResult r = Ixochem(c.args);
@@ -667,7 +677,8 @@ TEST(Cli, DrawWritesTheLibrarysPicturesAndSheets) {
   TempDir dir;
   for (const char* jobs : {"1", "2"}) {
     const std::string out = dir / (std::string("pics") + jobs);
-    const TResult r = Ixochem({"draw", kSample, "-o", out, "--size", "320x240", "-j", jobs});
+    const TResult r =
+        Ixochem({"draw", kSample, "-o", out, "--size", "320x240", "-j", jobs, "--style", "design"});
     EXPECT_EQ(r.Status, 0) << r.Err;
   }
   std::vector<std::string> names;
@@ -687,7 +698,7 @@ TEST(Cli, DrawWritesTheLibrarysPicturesAndSheets) {
   // is the first of the second sheet. Both job counts give the same bytes.
   for (const char* jobs : {"1", "2"}) {
     const TResult r = Ixochem({"draw", kSample, "-o", dir / (std::string("grid") + jobs), "--grid",
-                               "4x2", "--size", "200x150", "-j", jobs});
+                               "4x2", "--size", "200x150", "-j", jobs, "--style", "design"});
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_NE(r.Err.find("12 drawn on 2 sheets"), std::string::npos) << r.Err;
   }
@@ -710,6 +721,159 @@ TEST(Cli, DrawWritesTheLibrarysPicturesAndSheets) {
   for (int y = 150; y < second.Height() / 2; ++y)
     for (int x = 0; x < 200; ++x) dark += (second.Pixel(x, y) & 0xFF) < 0x80;
   EXPECT_GT(dark, 20);
+}
+
+// The picture of record Record of Path in the publication style, with the
+// first match of Query (aromatic, as --highlight matches) on a halo; as a
+// bitmap, or as the SVG document when Svg is given.
+std::unique_ptr<TBitmap> PublicationPicture(const std::string& Path, int Record, int W, int H,
+                                            const char* Query, std::string* Svg = nullptr) {
+  TChemGraph g;
+  g.SetSuppressPaint(true);
+  g.SetBounds(0, 0, W, H);
+  g.SetColorBakG(clWhite);
+  g.SetFrameStyle(fsNone);
+  g.SetDispMode(dmHeteroOnly);
+  g.SetDrawStyle(dsPublication);
+  TTextFile f;
+  f.OpenRead(Path);
+  TProps props;
+  for (int i = 1; i <= Record; ++i) g.Structure->ReadFromMDLSDFile(f, props);
+  if (Query) {
+    TCTab q;
+    EXPECT_TRUE(q.ReadFromSMILES(Query));
+    AtFlagType matched{};
+    g.Structure->CalcAttributes();
+    if (g.Structure->SearchSubStrucAromatic(q, matched)) g.SetHighlightAtoms(matched);
+  }
+  if (Svg) {
+    TSvgCanvas svg(W, H);
+    g.PaintTo(&svg, W, H);
+    *Svg = svg.SvgText();
+  }
+  g.SetSuppressPaint(false);
+  auto b = std::make_unique<TBitmap>();
+  b->Assign(const_cast<TBitmap*>(g.Picture()));
+  return b;
+}
+
+std::vector<std::string> FileNames(const std::string& Dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(Dir)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The publication style is the default; --highlight puts the match of its
+// query on a halo in every record that has it; --format svg writes the same
+// drawing as SVG, one file per record or as sheets.
+TEST(Cli, DrawsThePublicationStyleWithHighlightsAsPngOrSvg) {
+  TempDir dir;
+  ASSERT_EQ(Ixochem({"draw", kSample, "-o", dir / "plain", "--size", "320x240"}).Status, 0);
+  const TResult lit =
+      Ixochem({"draw", kSample, "-o", dir / "lit", "--size", "320x240", "--highlight", "c1ccccc1"});
+  ASSERT_EQ(lit.Status, 0) << lit.Err;
+  // Water has no benzene ring and is drawn as without --highlight; aspirin
+  // has one, found whichever Kekule form its file draws.
+  const std::string water = "00001-Water.png", aspirin = "00010-Aspirin.png";
+  EXPECT_TRUE(ReadFile(dir / "plain/" + water) == ReadFile(dir / "lit/" + water));
+  EXPECT_FALSE(ReadFile(dir / "plain/" + aspirin) == ReadFile(dir / "lit/" + aspirin));
+  EXPECT_TRUE(SamePixels(*LoadPng(dir / "lit/" + aspirin),
+                         *PublicationPicture(kSample, 10, 320, 240, "c1ccccc1")));
+  EXPECT_TRUE(SamePixels(*LoadPng(dir / "plain/" + aspirin),
+                         *PublicationPicture(kSample, 10, 320, 240, nullptr)));
+  EXPECT_EQ(ReadFile(dir / "plain/" + aspirin)[25], 2) << "antialiased pictures are RGB PNGs";
+  // --style publication says what the default does.
+  ASSERT_EQ(
+      Ixochem({"draw", kSample, "-o", dir / "pub", "--size", "320x240", "--style", "publication"})
+          .Status,
+      0);
+  EXPECT_TRUE(ReadFile(dir / "pub/" + aspirin) == ReadFile(dir / "plain/" + aspirin));
+
+  // SVG: the library's document for the same drawing, named as the PNGs.
+  for (const char* jobs : {"1", "2"}) {
+    const std::string out = dir / (std::string("svg") + jobs);
+    const TResult r = Ixochem({"draw", kSample, "-o", out, "--format", "svg", "--size", "320x240",
+                               "--highlight", "c1ccccc1", "-j", jobs});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    std::vector<std::string> names = FileNames(out);
+    ASSERT_EQ(names.size(), 12u);
+    EXPECT_EQ(names[9], "00010-Aspirin.svg");
+    std::string expected;
+    PublicationPicture(kSample, 10, 320, 240, "c1ccccc1", &expected);
+    EXPECT_EQ(ReadFile(out + "/00010-Aspirin.svg"), expected);
+  }
+  // SVG sheets: the pictures inside, frames and names over them; rendered,
+  // a sheet is as large as the PNG sheet and holds the same pictures.
+  for (const char* format : {"png", "svg"})
+    ASSERT_EQ(Ixochem({"draw", kSample, "-o", dir / (std::string("sheets-") + format), "--grid",
+                       "4x2", "--size", "200x150", "--format", format})
+                  .Status,
+              0);
+  EXPECT_EQ(FileNames(dir / "sheets-svg"),
+            (std::vector<std::string>{"sheet-0001.svg", "sheet-0002.svg"}));
+  const std::string sheet = ReadFile(dir / "sheets-svg/sheet-0002.svg");
+  std::size_t inner = 0;
+  for (std::size_t at = sheet.find("<svg x=\""); at != std::string::npos;
+       at = sheet.find("<svg x=\"", at + 1))
+    ++inner;
+  EXPECT_EQ(inner, 4u);
+  EXPECT_NE(sheet.find(">Sodium acetate</text>"), std::string::npos);
+  if (std::system("rsvg-convert --version > /dev/null 2>&1") == 0) {
+    ASSERT_EQ(std::system(("rsvg-convert -b white -o '" + dir / "sheet.png" + "' '" +
+                           dir / "sheets-svg/sheet-0002.svg" + "'")
+                              .c_str()),
+              0);
+    const auto fromSvg = LoadPng(dir / "sheet.png");
+    const auto png = LoadPng(dir / "sheets-png/sheet-0002.png");
+    ASSERT_EQ(fromSvg->Width(), png->Width());
+    ASSERT_EQ(fromSvg->Height(), png->Height());
+    // Ink in the same cells: each of the eight cells has ink in both or in
+    // neither (the second sheet holds four pictures).
+    for (int cell = 0; cell < 8; ++cell) {
+      auto ink = [&](const TBitmap& b) {
+        int n = 0;
+        const int x0 = (cell % 4) * 200, y0 = (cell / 4) * (png->Height() / 2);
+        for (int y = y0 + 10; y < y0 + 140; ++y)
+          for (int x = x0 + 10; x < x0 + 190; ++x) n += (b.Pixel(x, y) & 0xFF) < 0x80;
+        return n;
+      };
+      EXPECT_EQ(ink(*fromSvg) > 20, cell < 4) << cell;
+      EXPECT_EQ(ink(*png) > 20, cell < 4) << cell;
+    }
+  }
+}
+
+// search --draw: a picture of every hit, named as draw names it, with the
+// atoms the search matched on a halo; the same bytes as draw --highlight
+// gives for the same match (both match aromatic here).
+TEST(Cli, SearchDrawsItsHitsWithTheMatchHighlighted) {
+  TempDir dir;
+  for (const char* jobs : {"1", "2"}) {
+    const std::string out = dir / (std::string("hits") + jobs);
+    const TResult r = Ixochem(
+        {"search", "--aromatic", "c1ccccc1", kSample, "--draw", out, "--count", "-j", jobs});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const std::vector<std::string> names = FileNames(out);
+    EXPECT_EQ(r.Out, std::to_string(names.size()) + "\n");
+    EXPECT_EQ(names, (std::vector<std::string>{"00002-Benzene.png", "00003-Phenol.png",
+                                               "00004-Toluene.png", "00005-Naphthalene.png",
+                                               "00010-Aspirin.png"}));
+  }
+  ASSERT_EQ(Ixochem({"draw", kSample, "-o", dir / "drawn", "--highlight", "c1ccccc1"}).Status, 0);
+  for (const std::string& n : FileNames(dir / "hits1"))
+    EXPECT_TRUE(ReadFile(dir / "hits1/" + n) == ReadFile(dir / "drawn/" + n)) << n;
+  // The hits still go to the output, and pictures can be SVG.
+  const TResult svg = Ixochem({"search", "CC(=O)O", kSample, "--draw", dir / "svg", "--draw-format",
+                               "svg", "--size", "200x150"});
+  ASSERT_EQ(svg.Status, 0) << svg.Err;
+  EXPECT_NE(svg.Out.find("Acetic acid"), std::string::npos);
+  const std::vector<std::string> names = FileNames(dir / "svg");
+  ASSERT_FALSE(names.empty());
+  for (const std::string& n : names) {
+    EXPECT_EQ(fs::path(n).extension(), ".svg");
+    EXPECT_NE(ReadFile(dir / "svg/" + n).find("<ellipse"), std::string::npos) << n << ": a halo";
+  }
 }
 
 TEST(Cli, FormulaListsWhatTheLibraryFinds) {
@@ -1489,7 +1653,8 @@ TEST(Cli, DrawLaysOutSmilesAndRecordsWithoutCoordinates) {
   });
   for (const char* jobs : {"1", "2"}) {
     const std::string out = dir / (std::string("p") + jobs);
-    const TResult r = Ixochem({"draw", dir / "c.smi", dir / "flat.sdf", "-o", out, "-j", jobs});
+    const TResult r = Ixochem(
+        {"draw", dir / "c.smi", dir / "flat.sdf", "-o", out, "-j", jobs, "--style", "design"});
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_TRUE(SamePixels(*LoadPng(out + "/c-00001-caffeine.png"), *fromSmiles)) << jobs;
     EXPECT_TRUE(SamePixels(*LoadPng(out + "/flat-00001-ethanol.png"), *fromFlat)) << jobs;

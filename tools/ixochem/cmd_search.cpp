@@ -1,9 +1,11 @@
-// ixochem search: the records that contain a query structure, verbatim.
-#include <cstring>
-#include <filesystem>
+// ixochem search: the records that contain a query structure, verbatim,
+// and with --draw their pictures with the match on a halo.
 #include <memory>
+#include <optional>
 
 #include "cli_commands.h"
+#include "cli_picture.h"
+#include "cli_query.h"
 
 namespace ixo::cli {
 
@@ -16,90 +18,44 @@ struct TSearchOptions {
   bool BondOrder = false;
   bool Aromatic = false;
   bool Count = false;
+  std::string DrawDir;
+  TPictureOptions Picture;
+  TMatchMode Mode() const { return Aromatic ? mmAromatic : BondOrder ? mmBondOrder : mmPlain; }
 };
 
-class TSearchWorker : public TWorker<> {
+// A hit's picture on its way to the emit step: the file name part from its
+// name (the picture itself is the outcome's Out).
+struct TSearchExtra {
+  std::string Name;
+};
+
+class TSearchWorker : public TWorker<TSearchExtra> {
  public:
-  TSearchWorker(const TCTab& Query, bool BondOrder, bool Aromatic, bool WritesHits)
-      : FQuery(Query), FBondOrder(BondOrder), FAromatic(Aromatic), FWritesHits(WritesHits) {}
-  void Process(TItem<>& It) override {
-    TCTab& t = Table();
-    t.CalcAttributes();
-    AtFlagType matched;
-    It.Result.Flag = FAromatic ? t.SearchSubStrucAromatic(FQuery, matched)
-                               : t.SearchSubStruc(FQuery, matched, FBondOrder);
+  TSearchWorker(const TSearchOptions& Opt, const TCTab& Query)
+      : FOpt(Opt), FQuery(Query), FWritesHits(!Opt.Count) {
+    // A worker that draws reads the records into its display control.
+    if (!Opt.DrawDir.empty()) FPainter.emplace(Opt.Picture);
   }
-  bool EmitsText(const TItem<>& It) const override {
+  TCTab& Table() override { return FPainter ? FPainter->Table() : TWorker<TSearchExtra>::Table(); }
+  void Process(TItem<TSearchExtra>& It) override {
+    TCTab& t = Table();
+    AtFlagType matched{};
+    It.Result.Flag = MatchQuery(t, FQuery, FOpt.Mode(), matched);
+    if (!It.Result.Flag || !FPainter) return;
+    FPainter->Prepare(It.Rec, &matched);
+    It.Result.Out = FPainter->Picture();
+    It.Result.Extra.Name = FileSafe(t.StrucName());
+  }
+  bool EmitsText(const TItem<TSearchExtra>& It) const override {
     return !It.Parse.Ok || (It.Result.Flag && FWritesHits);
   }
 
  private:
+  const TSearchOptions& FOpt;
   const TCTab& FQuery;  // read by every worker, changed by none
-  bool FBondOrder;
-  bool FAromatic;    // both sides aromatized, bond types compared
-  bool FWritesHits;  // the hits are written out, not only counted
+  bool FWritesHits;     // the hits are written out, not only counted
+  std::optional<TPicturePainter> FPainter;
 };
-
-// A query that names a structure file: its first record, read as the
-// inputs are (a molfile, an SD file, a .smi file).
-bool ReadQueryFile(TRun& Run, const std::string& Path, TCTab& Query) {
-  try {
-    records::TRecordSource src(Path);
-    records::TRecord r;
-    if (!src.Next(r)) {
-      Run.Note(InputLabel(Path) + ": no query structure");
-      Run.Raise(exBadInput);
-      return false;
-    }
-    TProps props;
-    const records::TParseResult res = records::ParseRecord(r, Query, props);
-    if (!res.Ok) {
-      Run.Note(InputLabel(Path) + ":" + std::to_string(res.Line) + ": query: " + res.Reason);
-      Run.Raise(exBadInput);
-      return false;
-    }
-  } catch (const records::TSourceError& e) {
-    Run.FileProblem(e.what());
-    return false;
-  }
-  return true;
-}
-
-// Names that can only mean a file: a folder in them, or the ending of a
-// structure file. SMILES may hold "/" (a bond's direction), so such a name
-// is tried as SMILES first and only then taken for a missing file.
-bool LooksLikeAFileName(const std::string& s) {
-  if (s.find('/') != std::string::npos) return true;
-  std::string lower;
-  for (const char c : s) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  for (const char* ext :
-       {".mol", ".sdf", ".sd", ".smi", ".smiles", ".ism", ".can", ".gz", ".txt", ".mdl"}) {
-    const std::size_t n = std::strlen(ext);
-    if (lower.size() > n && lower.compare(lower.size() - n, n, ext) == 0) return true;
-  }
-  return false;
-}
-
-// The query: a file when a file of that name exists ("-" is standard
-// input), else a SMILES. Neither: a missing file for names that look like
-// one (exit status 3), a usage error otherwise; both possibilities are named.
-bool ReadQuery(TRun& Run, const std::string& Query, TCTab& Tab, bool& UsageError) {
-  UsageError = false;
-  std::error_code ec;
-  if (Query == "-" || std::filesystem::exists(Query, ec)) return ReadQueryFile(Run, Query, Tab);
-  TSMILESReport report;
-  if (Tab.ReadFromSMILES(Query, report)) return true;
-  std::string shown;
-  for (const char c : Query.substr(0, 60)) shown += (c >= 32 && c < 127) ? c : '?';
-  const std::string why = "no file of that name, and no SMILES (" + SMILESFailureText(report) + ")";
-  if (LooksLikeAFileName(Query)) {
-    Run.FileProblem(shown + ": " + why);
-  } else {
-    Run.Note("QUERY '" + shown + "': " + why + "; give a structure file or a SMILES");
-    UsageError = true;
-  }
-  return false;
-}
 
 int RunSearch(const TSearchOptions& Opt) {
   TRun run("search", Opt.Common);
@@ -110,18 +66,24 @@ int RunSearch(const TSearchOptions& Opt) {
     return exUsage;
   }
   TCTab query;
-  query.SetTraceFileName("");
   bool usage = false;
-  if (!ReadQuery(run, Opt.Query, query, usage)) return usage ? exUsage : run.Finish();
+  if (!ReadQuery(run, "QUERY", Opt.Query, query, usage)) return usage ? exUsage : run.Finish();
+  const bool draw = !Opt.DrawDir.empty();
+  if (draw) MakeOutputFolder(Opt.DrawDir);
+  const std::vector<std::string> prefixes = InputPrefixes(Opt.Common.Inputs);
+  TNameBook names;
   TOutput out(Opt.Output);
   std::int64_t hits = 0;
-  TPass<> pass;
-  pass.MakeWorker = [&] {
-    return std::make_unique<TSearchWorker>(query, Opt.BondOrder, Opt.Aromatic, !Opt.Count);
-  };
-  pass.Emit = [&](const std::string&, TItem<>& It) {
+  TPass<TSearchExtra> pass;
+  pass.MakeWorker = [&] { return std::make_unique<TSearchWorker>(Opt, query); };
+  pass.Emit = [&](const std::string&, TItem<TSearchExtra>& It) {
     if (!It.Result.Flag) return true;
     ++hits;
+    if (draw)
+      WriteInto(Opt.DrawDir, names,
+                PictureFileName(prefixes[It.Result.Input], It.Rec.Number, It.Result.Extra.Name,
+                                Opt.Picture.Extension()),
+                It.Result.Out);
     if (Opt.Count) return true;
     const std::string_view text = It.Text();
     out.Write(text);
@@ -165,6 +127,12 @@ TSubcommand SetupSearch(CLI::App& Parent) {
   sub->add_option("-o,--output", opt.Output,
                   "the SD file to write the hits to, default standard output (e.g. -o hits.sdf)");
   sub->add_flag("-c,--count", opt.Count, "write only the number of hits (e.g. --count)");
+  sub->add_option("--draw", opt.DrawDir,
+                  "also draws every hit into this folder, made when missing, with the atoms "
+                  "the query matched on a halo; files are named as draw names them "
+                  "(NNNNN-NAME.png) (e.g. --draw hits)")
+      ->type_name("DIR");
+  AddPictureOptions(*sub, opt.Picture, "--draw-format", "with --draw: ");
   sub->footer(
       "Examples:\n"
       "  ixochem search benzene.mol data.sdf -o hits.sdf\n"
@@ -172,6 +140,7 @@ TSubcommand SetupSearch(CLI::App& Parent) {
       "  ixochem search --aromatic 'c1ccc2ccccc2c1' data.sdf -o naphthalenes.sdf\n"
       "  ixochem search --bond-order --count phenol.mol part1.sdf part2.sdf.gz\n"
       "  ixochem search --aromatic --count naphthalene.mol data.sdf\n"
+      "  ixochem search --aromatic 'c1ccncc1' data.sdf --count --draw pyridines\n"
       "A SMILES query is read as a .smi file's SMILES is, its aromatic rings in a Kekule form:\n"
       "with --bond-order that form must match; --aromatic compares rings whatever the form.");
   return {sub, [] { return RunSearch(opt); }};
