@@ -23,6 +23,8 @@ packages=(
   libbenchmark-dev
   # renders the SVG pictures of the display tests to compare them with the PNGs
   librsvg2-bin
+  # loads the web page of ixochem draw --html in the gallery test (headless)
+  chromium
   # oneTBB: the command's benchmark times a pipeline on it against the command's own threads
   libtbb-dev
   # drawing layer
