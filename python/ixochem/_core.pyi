@@ -1,7 +1,7 @@
 """The compiled part of the ixochem package (types for editors and checkers)."""
 
 from types import TracebackType
-from typing import Any, NamedTuple, Sequence, overload
+from typing import Any, Iterable, NamedTuple, Sequence, overload
 
 from ._errors import ReadError
 
@@ -130,9 +130,27 @@ class Molecule:
     def to_molblock(self) -> str:
         """A V2000 molfile, the coordinates at the usual drawing scale, median bond 1.5, y up
         (as read where there are no bonds)."""
-    def to_png(self, width: int = 300, height: int = 200, mode: str = "skeleton") -> bytes:
-        """mode: "skeleton", "hetero", "atoms" or "numbers"."""
+    def to_png(
+        self,
+        width: int = 300,
+        height: int = 200,
+        mode: str = "skeleton",
+        style: str = "publication",
+        highlight: Molecule | Iterable[int] | None = None,
+    ) -> bytes:
+        """mode: "skeleton", "hetero", "atoms" or "numbers"; style: "publication" or "design";
+        highlight: a query Molecule (its aromatic match) or atom indices, on a halo."""
+    def to_svg(
+        self,
+        width: int = 300,
+        height: int = 200,
+        mode: str = "skeleton",
+        style: str = "publication",
+        highlight: Molecule | Iterable[int] | None = None,
+    ) -> str:
+        """The picture of to_png as an SVG document."""
     def _repr_png_(self) -> bytes: ...
+    def _repr_svg_(self) -> str: ...
     def __getstate__(self) -> tuple[str, int, dict[str, str], bool]: ...
     def __setstate__(
         self, state: tuple[_Text, int, dict[str, str]] | tuple[_Text, int, dict[str, str], bool]

@@ -88,27 +88,106 @@ std::string ScaledMolblock(const ixo::TCTab& Tab) {
   return Molblock(scaled);
 }
 
-py::bytes ToPNG(Molecule& M, int Width, int Height, const std::string& Mode) {
+// Drawing styles by name.
+ixo::TCGDrawStyle DrawStyle(const std::string& Name) {
+  if (Name == "publication") return ixo::dsPublication;
+  if (Name == "design") return ixo::dsDesign;
+  throw py::value_error("unknown drawing style '" + Name + "' (one of publication, design)");
+}
+
+// What a picture shows and how, checked and taken from the arguments while
+// the GIL is held.
+struct PictureRequest {
+  int Width = 300, Height = 200;
+  ixo::TCGDispMode Mode = ixo::dmSkeleton;
+  ixo::TCGDrawStyle Style = ixo::dsPublication;
+  const Molecule* Query = nullptr;  // highlight the match of this query
+  bool Marked = false;              // highlight the atoms of Atoms
+  ixo::AtFlagType Atoms{};
+};
+
+PictureRequest Request(const Molecule& M, int Width, int Height, const std::string& Mode,
+                       const std::string& Style, const py::object& Highlight) {
   if (Width < 1 || Height < 1 || Width > ixo::MaxBitmapSize || Height > ixo::MaxBitmapSize)
     throw py::value_error("width and height must lie in 1.." + std::to_string(ixo::MaxBitmapSize));
-  const ixo::TCGDispMode mode = DisplayMode(Mode);
+  PictureRequest r;
+  r.Width = Width;
+  r.Height = Height;
+  r.Mode = DisplayMode(Mode);
+  r.Style = DrawStyle(Style);
+  if (Highlight.is_none()) return r;
+  if (py::isinstance<Molecule>(Highlight)) {
+    r.Query = &Highlight.cast<const Molecule&>();
+    return r;
+  }
+  if (py::isinstance<py::str>(Highlight) || py::isinstance<py::bytes>(Highlight) ||
+      !py::isinstance<py::iterable>(Highlight))
+    throw py::type_error("highlight must be a Molecule (a query) or atom indices");
+  r.Marked = true;
+  for (const py::handle item : Highlight) {
+    if (!py::isinstance<py::int_>(item) || py::isinstance<py::bool_>(item))
+      throw py::type_error("highlight atom indices must be integers");
+    r.Atoms[AtomIndex(M, item.cast<std::int64_t>())] = 1;
+  }
+  return r;
+}
+
+// Paints the molecule into Canvas as the request says (GIL released).
+template <typename F>
+void Draw(Molecule& M, const PictureRequest& R, F&& Paint) {
+  ixo::TChemGraph graph;
+  graph.SetSuppressPaint(true);  // one paint, once everything is set
+  graph.SetWidth(R.Width);
+  graph.SetHeight(R.Height);
+  graph.SetDispMode(R.Mode);
+  graph.SetDrawStyle(R.Style);
+  {
+    std::shared_lock<std::shared_mutex> lock(M.Lock);
+    graph.Structure->CopyFrom(M.Tab);
+  }
+  ixo::TCTab& t = *graph.Structure;
+  t.SetTraceFileName("");
+  if (R.Marked) graph.SetHighlightAtoms(R.Atoms);
+  if (R.Query != nullptr) {
+    // Matched as contains(query, aromatic=True) matches, on the copy.
+    std::shared_lock<std::shared_mutex> queryLock;
+    if (R.Query != &M) queryLock = std::shared_lock<std::shared_mutex>(R.Query->Lock);
+    ixo::AtFlagType matched{};
+    t.CalcAttributes();
+    if (t.SearchSubStrucAromatic(R.Query->Tab, matched)) graph.SetHighlightAtoms(matched);
+  }
+  Paint(graph);
+}
+
+py::bytes ToPNG(Molecule& M, int Width, int Height, const std::string& Mode,
+                const std::string& Style, const py::object& Highlight) {
+  const PictureRequest request = Request(M, Width, Height, Mode, Style, Highlight);
   SettleCoords(M);
   std::vector<std::uint8_t> png;
   {
     py::gil_scoped_release release;
-    ixo::TChemGraph graph;
-    graph.SetSuppressPaint(true);  // one paint, once everything is set
-    graph.SetWidth(Width);
-    graph.SetHeight(Height);
-    graph.SetDispMode(mode);
-    {
-      std::shared_lock<std::shared_mutex> lock(M.Lock);
-      graph.Structure->CopyFrom(M.Tab);
-    }
-    graph.SetSuppressPaint(false);
-    png = graph.Picture()->SaveToPNG();
+    Draw(M, request, [&](ixo::TChemGraph& graph) {
+      graph.SetSuppressPaint(false);
+      png = graph.Picture()->SaveToPNG();
+    });
   }
   return py::bytes(reinterpret_cast<const char*>(png.data()), png.size());
+}
+
+py::str ToSVG(Molecule& M, int Width, int Height, const std::string& Mode, const std::string& Style,
+              const py::object& Highlight) {
+  const PictureRequest request = Request(M, Width, Height, Mode, Style, Highlight);
+  SettleCoords(M);
+  std::string svg;
+  {
+    py::gil_scoped_release release;
+    Draw(M, request, [&](ixo::TChemGraph& graph) {
+      ixo::TSvgCanvas canvas(Width, Height);
+      graph.PaintTo(&canvas, Width, Height);
+      svg = canvas.SvgText();
+    });
+  }
+  return py::str(svg);  // UTF-8 already
 }
 
 // Changes a molecule's table (GIL held, rule 3 of py_common.h).
@@ -288,10 +367,23 @@ void BindMolecule(py::module_& m) {
           "The molecule as a V2000 molfile, the coordinates at the usual drawing scale, median "
           "bond 1.5, y up (as read where there are no bonds).")
       .def("to_png", &ToPNG, py::arg("width") = 300, py::arg("height") = 200,
-           py::arg("mode") = "skeleton",
+           py::arg("mode") = "skeleton", py::arg("style") = "publication",
+           py::arg("highlight") = py::none(),
            "A picture of the molecule as PNG bytes; mode is one of skeleton, hetero, atoms, "
-           "numbers.")
-      .def("_repr_png_", [](Molecule& mol) { return ToPNG(mol, 300, 200, "skeleton"); })
+           "numbers. style publication (antialiased, element colours, RGB) or design (the "
+           "display control's classic picture). highlight puts atoms on a halo (publication "
+           "style): a Molecule, whose match (as contains(query, aromatic=True) finds it) is "
+           "highlighted, or atom indices.")
+      .def("to_svg", &ToSVG, py::arg("width") = 300, py::arg("height") = 200,
+           py::arg("mode") = "skeleton", py::arg("style") = "publication",
+           py::arg("highlight") = py::none(),
+           "The same picture as to_png as an SVG document (str).")
+      .def(
+          "_repr_png_",
+          [](Molecule& mol) { return ToPNG(mol, 300, 200, "skeleton", "publication", py::none()); })
+      .def(
+          "_repr_svg_",
+          [](Molecule& mol) { return ToSVG(mol, 300, 200, "skeleton", "publication", py::none()); })
       .def("__repr__",
            [](const Molecule& mol) {
              return py::str("<Molecule {!r}, {} atoms>")

@@ -176,12 +176,46 @@ def test_pictures(mols):
     assert all(png_size(p) == (120, 90) for p in pictures.values())
     assert len(set(pictures.values())) == 4  # each mode draws something else
     assert caffeine._repr_png_() == caffeine.to_png()
+    assert caffeine._repr_svg_() == caffeine.to_svg()
     assert png_size(caffeine.to_png()) == (300, 200)
     with pytest.raises(ValueError, match="display mode"):
         caffeine.to_png(mode="ball-and-stick")
+    with pytest.raises(ValueError, match="drawing style"):
+        caffeine.to_svg(style="oil-on-canvas")
     for w, h in ((0, 10), (10, -1), (20000, 10)):
-        with pytest.raises(ValueError):
-            caffeine.to_png(w, h)
+        for draw in (caffeine.to_png, caffeine.to_svg):
+            with pytest.raises(ValueError):
+                draw(w, h)
+    # The publication style by default (antialiased: an RGB PNG), the
+    # display control's classic picture (a palette PNG) on request.
+    assert caffeine.to_png()[25] == 2 and caffeine.to_png(style="design")[25] == 3
+    svg = caffeine.to_svg(120, 90)
+    assert svg.startswith("<?xml") and 'width="120" height="90"' in svg
+
+
+def test_highlight_by_query_or_atom_indices(mols):
+    aspirin = mols["Aspirin"]
+    ring = ixochem.Molecule.from_smiles("c1ccccc1")
+    plain = aspirin.to_png()
+    # The ring the query matches, whichever Kekule form either side draws,
+    # gives the same picture as the ring's atoms given by index.
+    ring_atoms = next(r for r in aspirin.rings() if len(r) == 6)
+    lit = aspirin.to_png(highlight=ring)
+    assert lit != plain
+    assert aspirin.to_png(highlight=ring_atoms) == lit
+    assert aspirin.to_png(highlight=list(ring_atoms)[::-1]) == lit  # any order, any iterable
+    assert "<ellipse" in aspirin.to_svg(highlight=ring) and "<ellipse" not in aspirin.to_svg()
+    # No match, or no atoms: nothing highlighted.
+    assert aspirin.to_png(highlight=ixochem.Molecule.from_smiles("C#N")) == plain
+    assert aspirin.to_png(highlight=[]) == plain
+    # Negative indices count from the end, as atoms does.
+    n = len(aspirin.atoms)
+    assert aspirin.to_png(highlight=[-1]) == aspirin.to_png(highlight=[n - 1])
+    with pytest.raises(IndexError):
+        aspirin.to_png(highlight=[n])
+    for wrong in ("c1ccccc1", [1.5], [True], 3):
+        with pytest.raises(TypeError):
+            aspirin.to_png(highlight=wrong)
 
 
 def test_drawing_and_search_on_threads(mols):

@@ -151,6 +151,8 @@ for mol in ixochem.SDReader("x.sdf", "x.sdf", "skip"):
     found: bool = mol.contains(mol, bond_order=True)
     ring: bool = mol.contains(mol, aromatic=True)
     png: bytes = mol.to_png(10, 10, mode="atoms")
+    lit: bytes = mol.to_png(style="design", highlight=mol) + mol.to_png(highlight=[0, 1])
+    svg: str = mol.to_svg(10, 10, highlight=(2,)) + mol._repr_svg_()
     props: dict[str, str] = mol.props
 weight: float = ixochem.element("Fe").average_weight
 smi = ixochem.Molecule.from_smiles(b"c1ccccc1", aromatic=True)
@@ -171,6 +173,8 @@ m.contains(m, aromatic="yes")
 s: str = m.weight()
 m.to_png(width="10")
 ixochem.element(1.5)
+b: bytes = m.to_svg()
+m.to_svg(highlight="C")
 """
 
 
@@ -186,4 +190,4 @@ def test_mypy_accepts_right_calls_and_refuses_wrong_ones(tmp_path, monkeypatch):
         outputs.append((status, out))
     assert outputs[0] == (0, outputs[0][1]), outputs[0][1]
     errors = [line for line in outputs[1][1].splitlines() if "error:" in line]
-    assert [e.split(":")[1] for e in errors] == ["4", "5", "6", "7", "8"], outputs[1][1]
+    assert [e.split(":")[1] for e in errors] == ["4", "5", "6", "7", "8", "9", "10"], outputs[1][1]
