@@ -126,8 +126,8 @@ TEST(SvgCanvas, RecordsEveryOperationAsAnElement) {
   for (const char* want :
        {"width=\"100\" height=\"50\"",
         "<line x1=\"1.5\" y1=\"2.5\" x2=\"10.5\" y2=\"2.5\" stroke=\"#ff0000\"",
-        "<rect x=\"0\" y=\"0\" width=\"20\" height=\"10\" fill=\"#0000ff\"",
-        "<clipPath id=\"clip1\">", "<polygon points=\"0,0 5,0 0,5\" fill=\"#0000ff\"",
+        "<rect x=\"0\" y=\"0\" width=\"20\" height=\"10\" fill=\"#0000ff\"", "-clip1\"><rect",
+        "<polygon points=\"0,0 5,0 0,5\" fill=\"#0000ff\"",
         "<ellipse cx=\"10\" cy=\"10\" rx=\"3\" ry=\"2\"", "stroke-linecap=\"round\"", "</g>",
         "fill=\"#008000\"", ">a&lt;b&amp;c\xC3\xA9</text>", "font-family=\""})
     EXPECT_NE(t.find(want), std::string::npos) << want << "\n" << t;
@@ -136,4 +136,27 @@ TEST(SvgCanvas, RecordsEveryOperationAsAnElement) {
             std::string::npos);
   EXPECT_EQ(s.ClipRect(), (TRect{0, 0, 100, 50}));
   EXPECT_EQ(s.Pixels(1, 1), 0u);
+}
+
+// Pictures inlined into one page share one id space: a clip path's id is
+// named after the drawing, so another drawing's is another id, the same
+// drawing keeps its own, and references name the path they mean.
+TEST(SvgCanvas, ClipIdsAreNamedAfterTheDrawing) {
+  auto draw = [](int Right) {
+    TSvgCanvas s(40, 40);
+    s.ClipTo(TRect{0, 0, Right, 30});
+    s.Brush()->SetColor(clBlue);
+    s.EllipseF(10, 10, 3, 2);
+    s.NoClip();
+    return s.SvgText();
+  };
+  auto id = [](const std::string& t) {
+    const std::size_t at = t.find("<clipPath id=\"") + 14;
+    return t.substr(at, t.find('"', at) - at);
+  };
+  const std::string a = draw(20), b = draw(25);
+  EXPECT_EQ(a, draw(20));
+  EXPECT_NE(id(a), id(b));
+  EXPECT_NE(a.find("clip-path=\"url(#" + id(a) + ")\""), std::string::npos) << a;
+  EXPECT_EQ(a.find('\x01'), std::string::npos);
 }
