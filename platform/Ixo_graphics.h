@@ -440,7 +440,9 @@ class TCanvas : public TPersistent {
 // Height pixels: lines, rectangles, polygons, strokes, ellipses, text (with
 // the font's family, size, weight and colour) and clip rectangles. Text is
 // measured as the raster canvas measures it, so a drawing lays out alike in
-// both. Draw, CopyRect and pixel access have no effect here.
+// both. Clip path ids are named after a hash of the drawing, so pictures
+// inlined into one page keep apart. Draw, CopyRect and pixel access have
+// no effect here.
 class TSvgCanvas : public TCanvas {
  public:
   TSvgCanvas(std::int32_t Width, std::int32_t Height);
