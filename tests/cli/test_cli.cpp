@@ -735,6 +735,7 @@ std::unique_ptr<TBitmap> PublicationPicture(const std::string& Path, int Record,
   g.SetFrameStyle(fsNone);
   g.SetDispMode(dmHeteroOnly);
   g.SetDrawStyle(dsPublication);
+  g.Structure->SetTraceFileName("");
   TTextFile f;
   f.OpenRead(Path);
   TProps props;
