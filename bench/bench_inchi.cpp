@@ -26,6 +26,25 @@ void BM_InChIKeyCorpus(benchmark::State& state) {
 }
 BENCHMARK(BM_InChIKeyCorpus)->Unit(benchmark::kMillisecond);
 
+// The same on one and two threads at once, each over the whole corpus: keys
+// per second of wall time, all threads together. Each thread's calls go to a
+// copy of the InChI library of their own, so two threads make close to twice
+// the keys of one where two cores are free.
+void BM_InChIKeyCorpusThreads(benchmark::State& state) {
+  const ixochem_test::TTables& tables = ixochem_test::CorpusTables();
+  for (auto _ : state)
+    for (const auto& tab : tables) {
+      const std::string key = ixo::InChIKey(*tab);
+      benchmark::DoNotOptimize(key.data());
+    }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * tables.size()));
+}
+BENCHMARK(BM_InChIKeyCorpusThreads)
+    ->Threads(1)
+    ->Threads(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 void BM_InChICorpus(benchmark::State& state) {
   const ixochem_test::TTables& tables = ixochem_test::CorpusTables();
   for (auto _ : state)
