@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Ixo_inchi.h"
 #include "corpus_tables.h"
@@ -26,22 +28,32 @@ void BM_InChIKeyCorpus(benchmark::State& state) {
 }
 BENCHMARK(BM_InChIKeyCorpus)->Unit(benchmark::kMillisecond);
 
-// The same on one and two threads at once, each over the whole corpus: keys
-// per second of wall time, all threads together. Each thread's calls go to a
-// copy of the InChI library of their own, so two threads make close to twice
-// the keys of one where two cores are free.
+// The corpus shared out over range(0) threads started for each pass (every
+// second table each on two): the wall time of a pass over the whole corpus,
+// so the ratio of the times on one thread and on two is the speed-up. Each
+// thread's calls go to a copy of the InChI library of its own, so two
+// threads take little more than half the time of one where two cores are
+// free (with one lock for all calls they took the time of one).
 void BM_InChIKeyCorpusThreads(benchmark::State& state) {
   const ixochem_test::TTables& tables = ixochem_test::CorpusTables();
-  for (auto _ : state)
-    for (const auto& tab : tables) {
-      const std::string key = ixo::InChIKey(*tab);
-      benchmark::DoNotOptimize(key.data());
-    }
+  const auto n = static_cast<std::size_t>(state.range(0));
+  for (auto _ : state) {
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < n; ++t)
+      threads.emplace_back([&tables, n, t] {
+        for (std::size_t i = t; i < tables.size(); i += n) {
+          const std::string key = ixo::InChIKey(*tables[i]);
+          benchmark::DoNotOptimize(key.data());
+        }
+      });
+    for (std::thread& thread : threads) thread.join();
+  }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * tables.size()));
 }
 BENCHMARK(BM_InChIKeyCorpusThreads)
-    ->Threads(1)
-    ->Threads(2)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
