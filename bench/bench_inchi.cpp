@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Ixo_inchi.h"
 #include "corpus_tables.h"
@@ -25,6 +27,35 @@ void BM_InChIKeyCorpus(benchmark::State& state) {
   state.counters["keys"] = static_cast<double>(made) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_InChIKeyCorpus)->Unit(benchmark::kMillisecond);
+
+// The corpus shared out over range(0) threads started for each pass (every
+// second table each on two): the wall time of a pass over the whole corpus,
+// so the ratio of the times on one thread and on two is the speed-up. Each
+// thread's calls go to a copy of the InChI library of its own, so two
+// threads take little more than half the time of one where two cores are
+// free (with one lock for all calls they took the time of one).
+void BM_InChIKeyCorpusThreads(benchmark::State& state) {
+  const ixochem_test::TTables& tables = ixochem_test::CorpusTables();
+  const auto n = static_cast<std::size_t>(state.range(0));
+  for (auto _ : state) {
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < n; ++t)
+      threads.emplace_back([&tables, n, t] {
+        for (std::size_t i = t; i < tables.size(); i += n) {
+          const std::string key = ixo::InChIKey(*tables[i]);
+          benchmark::DoNotOptimize(key.data());
+        }
+      });
+    for (std::thread& thread : threads) thread.join();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * tables.size()));
+}
+BENCHMARK(BM_InChIKeyCorpusThreads)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_InChICorpus(benchmark::State& state) {
   const ixochem_test::TTables& tables = ixochem_test::CorpusTables();

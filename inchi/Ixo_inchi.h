@@ -30,11 +30,21 @@
 // Nothing here throws, writes to stdout or stderr, or keeps state between
 // calls. A refused table gives an empty text and the reason in the report.
 //
-// Threads: the InChI library (1.03) keeps global state and turns away a call
-// made while another is running (return code 5, "busy"), so every call into
-// it goes through one lock of this component; callers from several threads
-// are served one after another. A host that calls the InChI library directly
-// as well, outside this component, must not do so at the same time.
+// Threads: the InChI library (1.03) keeps its working state in globals and
+// turns away a call made while another is running (return code 5, "busy"),
+// so one copy of it serves one call at a time. Calls from several threads run
+// side by side on copies of the shared library that this component loads,
+// each into a link namespace of its own (glibc's dlmopen), the first time
+// more calls arrive at once than there are copies: up to one copy per
+// hardware thread, four at most, the one linked with the program included.
+// A call takes a free copy, or waits for one. A program that only ever makes
+// one call at a time loads none. Where no copy can be loaded (a static InChI
+// library, a C library without dlmopen, the loader out of namespaces) calls
+// take turns on the linked library. Each copy has its own C library and heap
+// and its own locale ("C"); results do not depend on which copy made them.
+// A host that calls the InChI library directly as well, outside this
+// component, must not do so at the same time as this component (which may be
+// using the linked copy).
 #pragma once
 
 #include <cstdint>

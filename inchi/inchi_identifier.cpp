@@ -1,12 +1,17 @@
 // The table handed to the InChI library: one fixed input record per atom,
 // each bond listed once, at its lower-numbered atom.
+#include <dlfcn.h>
 #include <inchi_api.h>
+#include <link.h>
+#include <locale.h>
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "Ixo_cdata.h"
 #include "Ixo_inchi.h"
@@ -22,12 +27,163 @@ constexpr char kOptions[] = "-SNon -AuxNone";
 // InChIKey is 27 characters; the library wants room for at least 28.
 constexpr int kKeyBuffer = 32;
 
-// The library turns away a call while another runs (see the header), so
-// the calls take turns.
-std::mutex& LibraryLock() {
-  static std::mutex lock;
-  return lock;
+// The library keeps its working state in globals and turns away a call
+// while another runs, so one copy of it serves one call at a time. Calls from
+// several threads are spread over independent copies: the copy linked with
+// the program, and copies loaded on demand each into a link namespace of its
+// own (dlmopen), which gives it its own globals and its own C library. A call
+// takes a free copy, or loads one when all are busy and fewer than kMaxCopies
+// exist, or waits for one to come free. A single-threaded host never loads a
+// copy. Where no copy can be loaded (a static InChI library, no dlmopen, the
+// loader out of namespaces or of static TLS) the linked copy is all there is,
+// and calls take turns on it.
+//
+// Memory stays within a copy: what a loaded copy allocates (its output) is
+// copied out and given back through that copy's FreeStdINCHI.
+
+// The entry points of one copy.
+struct TLibrary {
+  int (*Get)(inchi_Input*, inchi_Output*) = nullptr;
+  void (*Free)(inchi_Output*) = nullptr;
+  int (*Key)(const char*, char*) = nullptr;
+  // A loaded copy's C library sets up a thread's character classes only on
+  // the thread that loaded it (the others would read null tables in
+  // isspace()), so each call first selects that C library's global locale,
+  // which sets them on the calling thread. Null for the linked copy.
+  locale_t (*UseLocale)(locale_t) = nullptr;
+};
+
+// Copies at most, the linked one included. Each loaded copy holds a C library
+// whose thread-local data takes static TLS, which the loader keeps a small
+// reserve of for every program; glibc sizes that reserve for three extra
+// namespaces, so four copies leave it to the libraries that need it.
+constexpr int kMaxCopies = 4;
+
+#if defined(__GLIBC__) && defined(LM_ID_NEWLM)
+// A function of this component, to tell whether the InChI library is a
+// shared object of its own.
+void ThisObject() {}
+
+// Loads another copy of the shared object that GetStdINCHI comes from into a
+// new namespace. The Debian build of the library uses the maths library
+// without naming it as a dependency (in the main namespace the program
+// brings it), so the namespace is opened with the maths library and the copy
+// finds its functions there.
+bool LoadCopy(TLibrary& Lib) {
+  Dl_info inchi{}, self{};
+  if (dladdr(reinterpret_cast<void*>(&GetStdINCHI), &inchi) == 0 || !inchi.dli_fname ||
+      dladdr(reinterpret_cast<void*>(&ThisObject), &self) == 0 || inchi.dli_fbase == self.dli_fbase)
+    return false;  // linked into this object: there is no file to load again
+  void* maths = dlmopen(LM_ID_NEWLM, "libm.so.6", RTLD_NOW | RTLD_LOCAL);
+  Lmid_t space = LM_ID_NEWLM;
+  if (maths && dlinfo(maths, RTLD_DI_LMID, &space) != 0) {
+    dlclose(maths);
+    return false;
+  }
+  void* copy = dlmopen(space, inchi.dli_fname, RTLD_NOW | RTLD_LOCAL);
+  if (!copy) {
+    if (maths) dlclose(maths);
+    return false;
+  }
+  Lib.Get = reinterpret_cast<decltype(Lib.Get)>(dlsym(copy, "GetStdINCHI"));
+  Lib.Free = reinterpret_cast<decltype(Lib.Free)>(dlsym(copy, "FreeStdINCHI"));
+  Lib.Key = reinterpret_cast<decltype(Lib.Key)>(dlsym(copy, "GetStdINCHIKeyFromStdINCHI"));
+  Lib.UseLocale = reinterpret_cast<decltype(Lib.UseLocale)>(dlsym(copy, "uselocale"));
+  if (!Lib.Get || !Lib.Free || !Lib.Key || !Lib.UseLocale) {
+    dlclose(copy);
+    if (maths) dlclose(maths);
+    return false;
+  }
+  // Loaded copies stay for the life of the process.
+  return true;
 }
+#else
+bool LoadCopy(TLibrary&) { return false; }
+#endif
+
+class TLibraryPool {
+ public:
+  TLibraryPool() {
+    Copies_[0].Get = &GetStdINCHI;
+    Copies_[0].Free = &FreeStdINCHI;
+    Copies_[0].Key = &GetStdINCHIKeyFromStdINCHI;
+    const unsigned threads = std::thread::hardware_concurrency();
+    Limit_ = static_cast<int>(std::clamp(threads, 1u, static_cast<unsigned>(kMaxCopies)));
+  }
+
+  // A copy for the caller alone, until Give.
+  int Take() {
+    std::unique_lock<std::mutex> lock(Lock_);
+    for (;;) {
+      for (int i = 0; i < Loaded_; ++i)
+        if (!Busy_[i]) {
+          Busy_[i] = true;
+          return i;
+        }
+      if (!Loading_ && Loaded_ < Limit_) {
+        // Loading takes milliseconds: others may take a copy that comes
+        // free meanwhile.
+        Loading_ = true;
+        lock.unlock();
+        TLibrary lib;
+        const bool loaded = LoadCopy(lib);
+        lock.lock();
+        Loading_ = false;
+        // Another waiter may load the next copy, or learn there is none.
+        Freed_.notify_one();
+        if (loaded) {
+          Copies_[Loaded_] = lib;
+          Busy_[Loaded_] = true;
+          return Loaded_++;
+        }
+        Limit_ = Loaded_;  // no more copies: calls share those there are
+        continue;
+      }
+      Freed_.wait(lock);
+    }
+  }
+
+  void Give(int I) {
+    {
+      std::lock_guard<std::mutex> lock(Lock_);
+      Busy_[I] = false;
+    }
+    Freed_.notify_one();
+  }
+
+  // Written once before its index is handed out, under the lock.
+  const TLibrary& Copy(int I) const { return Copies_[I]; }
+
+ private:
+  std::mutex Lock_;
+  std::condition_variable Freed_;
+  std::array<TLibrary, kMaxCopies> Copies_{};
+  std::array<bool, kMaxCopies> Busy_{};
+  int Loaded_ = 1;
+  int Limit_ = 1;
+  bool Loading_ = false;
+};
+
+TLibraryPool& Pool() {
+  static TLibraryPool pool;
+  return pool;
+}
+
+// One copy of the library for the length of a call.
+class TLease {
+ public:
+  TLease() : Index_(Pool().Take()), Lib_(Pool().Copy(Index_)) {
+    if (Lib_.UseLocale) Lib_.UseLocale(LC_GLOBAL_LOCALE);
+  }
+  ~TLease() { Pool().Give(Index_); }
+  TLease(const TLease&) = delete;
+  TLease& operator=(const TLease&) = delete;
+  const TLibrary& operator*() const { return Lib_; }
+
+ private:
+  int Index_;
+  const TLibrary& Lib_;
+};
 
 // One input per call, on the stack: 63 atoms of about 140 bytes.
 struct TInChIInput {
@@ -200,8 +356,9 @@ std::string Identify(const TCTab& Given, TInChIReport* Report, std::string* Key)
   inchi_Output output{};
   std::string inchi;
   {
-    std::lock_guard<std::mutex> guard(LibraryLock());
-    r.ReturnCode = GetStdINCHI(&input, &output);
+    const TLease lease;
+    const TLibrary& lib = *lease;
+    r.ReturnCode = lib.Get(&input, &output);
     r.Message = Text(output.szMessage);
     r.Log = Text(output.szLog);
     if (r.ReturnCode == inchi_Ret_OKAY || r.ReturnCode == inchi_Ret_WARNING) {
@@ -210,10 +367,10 @@ std::string Identify(const TCTab& Given, TInChIReport* Report, std::string* Key)
       // it is not passed on as success.
       if (inchi.empty()) r.ReturnCode = irUnknown;
     }
-    FreeStdINCHI(&output);
+    lib.Free(&output);
     if (Key && !inchi.empty()) {
       char key[kKeyBuffer] = {};
-      r.KeyReturnCode = GetStdINCHIKeyFromStdINCHI(inchi.c_str(), key);
+      r.KeyReturnCode = lib.Key(inchi.c_str(), key);
       if (r.KeyReturnCode == INCHIKEY_OK) *Key = key;
     }
   }

@@ -298,8 +298,8 @@ TEST(InChI, TablesAtTheLimitsAreIdentified) {
   }
 }
 
-// The library turns away a call made while another runs; the component's
-// lock makes callers on several threads wait their turn instead.
+// The library turns away a call made while another runs; callers on several
+// threads get a copy of the library each, or wait their turn for one.
 TEST(InChI, ThreadsTakeTurns) {
   std::vector<std::string> expected;
   for (const TCase& c : kCases) {

@@ -7,12 +7,15 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Ixo_inchi.h"
 #include "Ixo_textfile.h"
+#include "corpus_tables.h"
 #include "shared_corpus.h"
 
 using namespace ixo;
@@ -90,6 +93,77 @@ TEST(InChICorpus, KeysAgreeWithOpenBabel) {
   EXPECT_EQ(same + differing.size(), nr);
   std::printf("%zu records, %zu with Open Babel's key, %zu differing\n", nr, same,
               differing.size());
+}
+
+// The copies of the InChI library this process has mapped (the linked one
+// and those loaded for threads): the files mapped from offset 0 whose name is
+// the library's.
+std::size_t LibraryCopies() {
+  std::ifstream maps("/proc/self/maps");
+  std::set<std::string> starts;
+  std::string line;
+  while (std::getline(maps, line)) {
+    std::istringstream fields(line);
+    std::string range, perms, offset, device, inode, path;
+    fields >> range >> perms >> offset >> device >> inode >> path;
+    if (offset == "00000000" && path.find("libinchi.so") != std::string::npos) starts.insert(range);
+  }
+  return starts.size();
+}
+
+struct TResult {
+  std::string Key;
+  std::int32_t ReturnCode, KeyReturnCode;
+  std::string Message, Log;
+  bool operator==(const TResult& O) const {
+    return Key == O.Key && ReturnCode == O.ReturnCode && KeyReturnCode == O.KeyReturnCode &&
+           Message == O.Message && Log == O.Log;
+  }
+};
+
+TResult Identify(const TCTab& Tab) {
+  TInChIReport report;
+  TResult r;
+  r.Key = InChIKey(Tab, &report);
+  r.ReturnCode = report.ReturnCode;
+  r.KeyReturnCode = report.KeyReturnCode;
+  r.Message = report.Message;
+  r.Log = report.Log;
+  return r;
+}
+
+// Threads calling at once are served by copies of the library side by side
+// (where the machine has more than one hardware thread), and every copy gives
+// what one thread alone gets: key, return codes, message and log, record by
+// record over the corpus. Each thread takes every fourth record from its own
+// start, and the corpus goes round twice, so that each record meets copies
+// in varying states.
+TEST(InChICorpus, ThreadsGiveTheKeysOfOneThread) {
+  const ixochem_test::TTables& tables = ixochem_test::CorpusTables();
+  ASSERT_GT(tables.size(), 4000u);
+  std::vector<TResult> alone;
+  for (const auto& tab : tables) alone.push_back(Identify(*tab));
+
+  constexpr int kThreads = 4, kRounds = 2;
+  std::vector<std::vector<std::size_t>> wrong(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round)
+        for (std::size_t i = static_cast<std::size_t>(t + round); i < tables.size(); i += kThreads)
+          if (!(Identify(*tables[i]) == alone[i])) wrong[t].push_back(i);
+    });
+  for (std::thread& t : threads) t.join();
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_TRUE(wrong[t].empty()) << "thread " << t << ": " << wrong[t].size()
+                                  << " records differ, the first "
+                                  << tables[wrong[t].front()]->StrucName();
+  }
+  // Four threads over the corpus meet; with two hardware threads or more,
+  // a second copy has been loaded and the calls did not merely take turns.
+  if (std::thread::hardware_concurrency() >= 2) {
+    EXPECT_GE(LibraryCopies(), 2u);
+  }
 }
 
 }  // namespace
