@@ -102,7 +102,8 @@ pydir=$(dirname "$(find "${prefixes[0]}" -path '*/ixochem/_core*.so' -print -qui
 
 echo "== fuzz targets (short runs)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DIXOCHEM_BUILD_FUZZ=ON -DIXOCHEM_BUILD_TESTS=OFF -DIXOCHEM_BUILD_EXAMPLES=OFF -DIXOCHEM_BUILD_TOOLS=OFF >/dev/null
+  -DIXOCHEM_BUILD_FUZZ=ON -DIXOCHEM_BUILD_TESTS=OFF -DIXOCHEM_BUILD_EXAMPLES=OFF -DIXOCHEM_BUILD_TOOLS=OFF \
+  -DIXOCHEM_WITH_QT=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs"
 # Each target runs in a scratch folder of its own: the seeds are copied in,
 # crash, leak and timeout files land there too, never in the repository. The

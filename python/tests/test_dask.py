@@ -3,6 +3,7 @@ shard files and as byte ranges, with a worker killed during a run."""
 
 import errno
 import gzip
+import json
 import os
 import signal
 import subprocess
@@ -249,6 +250,27 @@ def test_dedupe_agrees_with_a_plain_loop_for_any_partition(client, corpus_smiles
         assert dedupe_tuples(result) == expected, kwargs
         total = sum(len(x) for x in (result.kept, result.duplicates, result.unidentified))
         assert (result.read, result.skipped) == (total, len(errors))
+
+
+def test_dedupe_agrees_with_the_command(client, corpus_smiles, tmp_path, sample):
+    command = os.environ.get("IXOCHEM_COMMAND")
+    if not command or not ixochem.has_inchi:
+        pytest.skip("no ixochem command, or built without InChI")
+    extra = tmp_path / "more.smi"
+    extra.write_text("OCC ethanol\nC1=CC=CC=C1O phenol\nC* star\nCCO ethanol again\n")
+    paths = [str(sample), str(extra)] + [str(p) for p in corpus_smiles]
+    result = ixd.dedupe(paths, client=client)
+    listing = subprocess.run(
+        [command, "dedupe", *paths, "-o", str(tmp_path / "unique.sdf"), "--format", "json",
+         "--jobs", "2", "--quiet"], capture_output=True)
+    assert listing.returncode == 1  # the star is no molecule the InChI library takes
+    rows = json.loads(listing.stdout)
+    assert [(r["file"], r["record"], r["name"], r["inchikey"], r["first_file"],
+             r["first_record"]) for r in rows] == [
+        (d.file, d.record, d.name, d.inchikey, d.first.file, d.first.record)
+        for d in result.duplicates]
+    kept = [m.name for m in ixochem.read_sdf(tmp_path / "unique.sdf")]
+    assert kept == [k.name for k in result.kept]
 
 
 def open_writer(fifo, timeout):
