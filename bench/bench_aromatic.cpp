@@ -11,23 +11,9 @@
 #include <new>
 
 #include "Ixo_cstruct.h"
+#include "alloc_counter.h"
 #include "corpus_tables.h"
 #include "ctab_access.h"
-
-namespace {
-std::atomic<long> gAllocs{0};
-}  // namespace
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t n) {
-  ++gAllocs;
-  if (void* p = std::malloc(n != 0 ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -40,7 +26,7 @@ void OverCorpus(benchmark::State& state, Op op) {
   const auto& tables = ixochem_test::CorpusTables();
   if (tables.empty()) state.SkipWithError("corpus missing");
   TCTab scratch;
-  const long allocsBefore = gAllocs;
+  const long allocsBefore = ixochem_bench::AllocationCount();
   for (auto _ : state)
     for (const auto& t : tables) {
       TCTabAccess::Atoms(scratch) = TCTabAccess::Atoms(*t);
@@ -48,7 +34,7 @@ void OverCorpus(benchmark::State& state, Op op) {
       op(scratch);
     }
   // Counted before the counters are set, which allocate themselves.
-  const long allocs = gAllocs - allocsBefore;
+  const long allocs = ixochem_bench::AllocationCount() - allocsBefore;
   const double n = static_cast<double>(tables.size());
   state.counters["molecules"] = n;
   state.counters["per_mol"] = benchmark::Counter(

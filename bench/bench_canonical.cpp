@@ -13,24 +13,8 @@
 #include <string>
 
 #include "Ixo_cstruct.h"
+#include "alloc_counter.h"
 #include "corpus_tables.h"
-
-namespace {
-std::atomic<long> gAllocs{0};
-}  // namespace
-
-// Counting replacements of the global allocation functions. GCC takes the
-// malloc/free pair inside them for a mismatch with new/delete.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t n) {
-  ++gAllocs;
-  if (void* p = std::malloc(n != 0 ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -38,7 +22,7 @@ template <typename Op>
 void OverCorpus(benchmark::State& state, Op op) {
   const ixochem_test::TTables& tables = ixochem_test::CorpusTables();
   if (tables.empty()) state.SkipWithError("corpus missing");
-  const long allocsBefore = gAllocs;
+  const long allocsBefore = ixochem_bench::AllocationCount();
   for (auto _ : state)
     for (const auto& t : tables) op(*t);
   const double n = static_cast<double>(tables.size());
@@ -48,7 +32,7 @@ void OverCorpus(benchmark::State& state, Op op) {
   state.counters["per_mol"] = benchmark::Counter(
       n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["allocs_per_mol"] =
-      mols > 0 ? static_cast<double>(gAllocs - allocsBefore) / mols : 0.0;
+      mols > 0 ? static_cast<double>(ixochem_bench::AllocationCount() - allocsBefore) / mols : 0.0;
 }
 
 void BM_CanonicalSMILES(benchmark::State& state) {

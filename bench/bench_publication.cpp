@@ -14,22 +14,8 @@
 #include <vector>
 
 #include "Ixo_chemgrph.h"
+#include "alloc_counter.h"
 #include "corpus_tables.h"
-
-namespace {
-std::atomic<long> gAllocs{0};
-}
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t n) {
-  ++gAllocs;
-  if (void* p = std::malloc(n != 0 ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace ixo;
 
@@ -52,9 +38,9 @@ void Publication(benchmark::State& state, bool png) {
   for (auto _ : state) {
     g.SetSuppressPaint(true);
     g.Structure->CopyFrom(*mols[i]);
-    const long before = gAllocs;
+    const long before = ixochem_bench::AllocationCount();
     g.SetSuppressPaint(false);
-    allocs += gAllocs - before;
+    allocs += ixochem_bench::AllocationCount() - before;
     ++painted;
     if (png) {
       const std::vector<std::uint8_t> out = g.Picture()->SaveToPNG();

@@ -16,26 +16,10 @@
 
 #include "Ixo_cstruct.h"
 #include "Ixo_textfile.h"
+#include "alloc_counter.h"
 #include "corpus_tables.h"
 #include "ctab/ring_fixtures.h"
 #include "ctab_access.h"
-
-namespace {
-std::atomic<long> gAllocs{0};
-}  // namespace
-
-// Counting replacements of the global allocation functions. GCC takes the
-// malloc/free pair inside them for a mismatch with new/delete.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t n) {
-  ++gAllocs;
-  if (void* p = std::malloc(n != 0 ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -49,10 +33,10 @@ template <typename Op>
 void OverCorpus(benchmark::State& state, Op op) {
   const Tables& tables = Corpus();
   if (tables.empty()) state.SkipWithError("corpus missing");
-  const long allocsBefore = gAllocs;
+  const long allocsBefore = ixochem_bench::AllocationCount();
   for (auto _ : state)
     for (const auto& t : tables) op(*t);
-  const long allocs = gAllocs - allocsBefore;
+  const long allocs = ixochem_bench::AllocationCount() - allocsBefore;
   const double n = static_cast<double>(tables.size());
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(tables.size()));
   state.counters["molecules"] = n;
@@ -111,9 +95,9 @@ void BM_FindSSSR_Molecule(benchmark::State& state) {
   ixo::TCTab tab;
   ixochem_test::BuildTable(tab, m.Make());
   ixo::RingListType list;
-  const long allocsBefore = gAllocs;
+  const long allocsBefore = ixochem_bench::AllocationCount();
   for (auto _ : state) benchmark::DoNotOptimize(tab.FindSSSR(list));
-  const long allocs = gAllocs - allocsBefore;
+  const long allocs = ixochem_bench::AllocationCount() - allocsBefore;
   state.counters["rings"] = list.NrOfRings;
   state.counters["allocs"] = static_cast<double>(allocs);
 }
