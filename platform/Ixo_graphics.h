@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Ixo_classes.h"
@@ -443,6 +444,11 @@ class TCanvas : public TPersistent {
 // both. Clip path ids are named after a hash of the drawing, so pictures
 // inlined into one page keep apart. Draw, CopyRect and pixel access have
 // no effect here.
+// Latin-1 text as XML or HTML character data or an attribute value (UTF-8):
+// & < > " ' escaped, and the controls no document shows (C0 other than tab,
+// DEL, C1) as '?'.
+std::string XmlText(std::string_view Latin1);
+
 class TSvgCanvas : public TCanvas {
  public:
   TSvgCanvas(std::int32_t Width, std::int32_t Height);

@@ -30,38 +30,6 @@ std::string Num(double v) {
   return s;
 }
 
-// Text bytes are Latin-1; the document is UTF-8. Characters XML cannot hold
-// (controls below space other than tab) become '?'.
-std::string XmlText(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        if (c < 0x20 && c != '\t')
-          out += '?';
-        else if (c < 0x80)
-          out += static_cast<char>(c);
-        else {
-          out += static_cast<char>(0xC0 | (c >> 6));
-          out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-  }
-  return out;
-}
-
 class TSvgRecorder : public TCanvasRecorder {
  public:
   TSvgRecorder(std::int32_t W, std::int32_t H) : FW(W), FH(H) {}
@@ -211,6 +179,40 @@ void TSvgCanvas::SaveToFile(const std::string& FileName) const {
   if (!f) throw EInOutError("cannot create \"" + FileName + "\"");
   const bool ok = std::fwrite(doc.data(), 1, doc.size(), f) == doc.size();
   if (std::fclose(f) != 0 || !ok) throw EInOutError("cannot write \"" + FileName + "\"");
+}
+
+std::string XmlText(std::string_view Latin1) {
+  std::string out;
+  out.reserve(Latin1.size());
+  for (const unsigned char c : Latin1) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        if ((c < 0x20 && c != '\t') || (c >= 0x7F && c < 0xA0)) {
+          out += '?';
+        } else if (c < 0x80) {
+          out += static_cast<char>(c);
+        } else {
+          out += static_cast<char>(0xC0 | (c >> 6));
+          out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+  }
+  return out;
 }
 
 }  // namespace ixo

@@ -128,39 +128,6 @@ std::string InlineSvg(const std::string& Document, const std::string& Attributes
   return s;
 }
 
-std::string MarkupText(std::string_view Text) {
-  std::string out;
-  for (const unsigned char c : Text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        if ((c < 0x20 && c != '\t') || c == 0x7F)
-          out += '?';
-        else if (c < 0x80)
-          out += static_cast<char>(c);
-        else if (c < 0xA0)
-          out += '?';  // C1 controls: nothing a page shows
-        else
-          out += Latin1ToUtf8(std::string_view(reinterpret_cast<const char*>(&c), 1));
-    }
-  }
-  return out;
-}
-
 // ------------------------------------------------------------ file names
 
 std::string FileSafe(const std::string& s) {
@@ -322,7 +289,7 @@ TGalleryPage::TGalleryPage(const std::string& Path, const std::string& Title, in
     : FOut(Path) {
   // Columns as wide as a picture with its padding and border; as many as
   // the window holds.
-  FOut.Write(Replace(Replace(PageHead, "@TITLE@", MarkupText(Title)), "@CELL@",
+  FOut.Write(Replace(Replace(PageHead, "@TITLE@", XmlText(Title)), "@CELL@",
                      std::to_string(CellWidth + 10)));
 }
 
@@ -332,9 +299,9 @@ void TGalleryPage::Add(const std::string& SvgDocument, const std::string& Name,
   char weight[32] = "";
   if (Weight > 0) std::snprintf(weight, sizeof(weight), "%.2f", Weight);
   std::string cell = "<figure>";
-  cell += InlineSvg(SvgDocument, " role=\"img\" aria-label=\"" + MarkupText(Name) + "\"");
-  cell += "<figcaption><div class=\"name\">" + MarkupText(Name) + "</div><div class=\"formula\">" +
-          MarkupText(Formula) + "</div><div class=\"weight\">" + weight + "</div></figcaption>";
+  cell += InlineSvg(SvgDocument, " role=\"img\" aria-label=\"" + XmlText(Name) + "\"");
+  cell += "<figcaption><div class=\"name\">" + XmlText(Name) + "</div><div class=\"formula\">" +
+          XmlText(Formula) + "</div><div class=\"weight\">" + weight + "</div></figcaption>";
   cell += "</figure>\n";
   FOut.Write(cell);
 }

@@ -66,10 +66,6 @@ class TPicturePainter {
 // to its <svg> tag.
 std::string InlineSvg(const std::string& Document, const std::string& Attributes);
 
-// Latin-1 text of the library as UTF-8 for XML and HTML: &, <, >, " and '
-// as entities, controls as '?'.
-std::string MarkupText(std::string_view Text);
-
 // ------------------------------------------------------------ file names
 
 // A file name part: letters, digits, '.', '-' and '_'; anything else
