@@ -64,6 +64,53 @@ void BM_Generate2DCoords_First200(benchmark::State& state) {
 }
 BENCHMARK(BM_Generate2DCoords_First200)->Unit(benchmark::kMillisecond);
 
+// The tables at the limits, each well under a second: one ring of 63
+// atoms (the simple layout), a sulfur with ten neighbours, a lone atom, and
+// four separate fragments.
+void BuildShape(ixo::TCTab& T, int Shape) {
+  T.Clear();
+  ixo::CTElem c;
+  c.AtNum = 6;
+  c.AtWeight = 12;
+  auto add = [&](std::uint8_t z) {
+    ixo::CTElem e = c;
+    e.AtNum = z;
+    T.AddAtom(e);
+    return T.NAtoms();
+  };
+  if (Shape == 0) {
+    for (int i = 0; i < ixo::MaxAtomsInCTab; ++i) add(6);
+    for (int i = 1; i <= ixo::MaxAtomsInCTab; ++i)
+      T.MakeConnection(i, i % ixo::MaxAtomsInCTab + 1, ixo::btSingle);
+  } else if (Shape == 1) {
+    const int s = add(16);
+    for (int i = 0; i < ixo::MaxConnPerAtom; ++i) T.MakeConnection(s, add(6), ixo::btSingle);
+  } else if (Shape == 2) {
+    add(8);
+  } else {
+    for (int f = 0; f < 4; ++f) {
+      const int first = add(6);
+      for (int i = 1; i < 6; ++i) T.MakeConnection(first + i - 1, add(6), ixo::btSingle);
+      T.MakeConnection(first + 5, first, ixo::btDouble);
+    }
+  }
+}
+
+void BM_Generate2DCoords_Limits(benchmark::State& state) {
+  ixo::TCTab t;
+  t.SetTraceFileName("");
+  for (auto _ : state) {
+    state.PauseTiming();
+    BuildShape(t, static_cast<int>(state.range(0)));
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(ixo::Generate2DCoords(t));
+  }
+}
+BENCHMARK(BM_Generate2DCoords_Limits)
+    ->ArgName("ring63_s10_lone_fragments")
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -117,7 +116,7 @@ std::vector<std::vector<int>> Components(const TCTab& T) {
   return out;
 }
 
-TEST(Generate2DCoords, LaysOutEveryShapeInTimeAsAReadDrawing) {
+TEST(Generate2DCoords, LaysOutEveryShapeAsAReadDrawing) {
   for (const TShape& shape : Shapes()) {
     SCOPED_TRACE(shape.Name);
     TCTab tab;
@@ -127,12 +126,9 @@ TEST(Generate2DCoords, LaysOutEveryShapeInTimeAsAReadDrawing) {
     int changes = 0;
     tab.SetOnChange([&](ixo::TObject*) { ++changes; });
 
+    // (How long each shape takes is measured by bench_layout, Limits.)
     ixo::TLayoutReport report;
-    const auto t0 = std::chrono::steady_clock::now();
     ASSERT_TRUE(ixo::Generate2DCoords(tab, &report));
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_LT(seconds, 1.0);
     EXPECT_EQ(changes, 1);
 
     // The report: fragments in the order of their first atoms.
