@@ -174,6 +174,12 @@ struct TParseResult {
 // them and the line end dropped).
 void SplitSMILESLine(std::string_view Line, std::string_view& SMILES, std::string_view& Name);
 
+// True when a record parsed into Tab has no drawing of its own: read from
+// SMILES, or two or more atoms that all lie on one point (a molfile written
+// without coordinates). The front ends give such tables 2D coordinates
+// where the layout component is built.
+bool NeedsLayout(const TRecord& R, const TCTab& Tab);
+
 // The name of a record as it is written in it: the first line of an SD
 // record (SDRecordName), the name of a SMILES line.
 std::string_view RecordName(const TRecord& R);

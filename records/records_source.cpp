@@ -651,6 +651,16 @@ void SplitSMILESLine(std::string_view Line, std::string_view& SMILES, std::strin
   while (!Name.empty() && IsLineBlank(Name.back())) Name.remove_suffix(1);
 }
 
+bool NeedsLayout(const TRecord& R, const TCTab& Tab) {
+  if (R.Format == rfSMILES) return true;
+  const int n = Tab.NAtoms();
+  if (n < 2) return false;
+  for (int i = 2; i <= n; ++i)
+    for (int d = 1; d <= 2; ++d)
+      if (Tab.GetCoords(i, d) != Tab.GetCoords(1, d)) return false;
+  return true;
+}
+
 std::string_view RecordName(const TRecord& R) {
   if (R.Format != rfSMILES) return SDRecordName(R.Text);
   std::string_view smiles, name;

@@ -257,9 +257,9 @@ class PassReader {
       const Parsed& from = *it->Result;
       t.Mol = std::make_unique<Molecule>();
       from.To(t.Mol->Tab);
-      if (it->Rec.Format == ixo::records::rfSMILES) {
-        t.Mol->CoordsPending = HasLayout;  // as SDReader leaves it
-      } else {
+      // As SDReader leaves it.
+      t.Mol->CoordsPending = HasLayout && ixo::records::NeedsLayout(it->Rec, t.Mol->Tab);
+      if (it->Rec.Format != ixo::records::rfSMILES) {
         t.Mol->Record.assign(it->Text());
         t.Mol->DataOffset = from.DataOffset;
       }

@@ -225,10 +225,10 @@ class SDReader {
     }
     const TRecord& r = FReader->Record();
     if (res.Ok) {
-      if (r.Format == ixo::records::rfSMILES) {
-        // No data items; laid out when its coordinates are first needed.
-        Mol->CoordsPending = HasLayout;
-      } else {
+      // Without a drawing of its own, laid out when its coordinates are
+      // first needed; a SMILES line has no data items.
+      Mol->CoordsPending = HasLayout && ixo::records::NeedsLayout(r, Mol->Tab);
+      if (r.Format != ixo::records::rfSMILES) {
         Mol->Record = r.Text;
         Mol->DataOffset = res.DataOffset;
       }

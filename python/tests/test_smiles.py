@@ -315,3 +315,18 @@ def test_threads_change_and_read_one_molecule():
     assert not any(t.is_alive() for t in threads)
     assert failures == []
     assert mol.formula() == ixochem.Formula("C11H10O")
+
+
+@pytest.mark.parametrize("jobs", [1, 2])
+def test_a_record_without_coordinates_is_laid_out(tmp_path, sample, jobs):
+    if not ixochem.has_layout:
+        pytest.skip("built without the 2D layout")
+    lines = sample.read_bytes().split(b"$$$$\n")[0].split(b"\n")
+    atoms = int(lines[3][:3])
+    for i in range(4, 4 + atoms):
+        lines[i] = b"    0.0000    0.0000    0.0000" + lines[i][30:]
+    flat = tmp_path / "flat.sdf"
+    flat.write_bytes(b"\n".join(lines) + b"$$$$\n")
+    with ixochem.read_sdf(flat, jobs=jobs) as reader:
+        mol = next(iter(reader))
+    assert len({(a.x, a.y) for a in mol.atoms}) == atoms

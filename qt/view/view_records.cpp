@@ -186,14 +186,6 @@ bool RecordFilter::filterAcceptsRow(int row, const QModelIndex&) const {
          r.Formula.contains(m_text, Qt::CaseInsensitive);
 }
 
-bool CoordinatesMissing(const TCTab& tab) {
-  if (tab.NAtoms() < 2) return false;
-  for (int i = 2; i <= tab.NAtoms(); ++i)
-    if (tab.GetCoords(i, 1) != tab.GetCoords(1, 1) || tab.GetCoords(i, 2) != tab.GetCoords(1, 2))
-      return false;
-  return true;
-}
-
 bool PrepareRecord(const std::string& text, bool smiles, TCTab& tab, QString* reason) {
   TRecord r;
   r.Text = text;
@@ -207,7 +199,7 @@ bool PrepareRecord(const std::string& text, bool smiles, TCTab& tab, QString* re
     return false;
   }
 #ifdef IXOCHEM_VIEW_LAYOUT
-  if (smiles || CoordinatesMissing(tab)) Generate2DCoords(tab);
+  if (records::NeedsLayout(r, tab)) Generate2DCoords(tab);
 #endif
   tab.CalcAttributes();
   return true;

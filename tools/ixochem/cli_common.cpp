@@ -335,15 +335,6 @@ bool HaveInChI() {
 #endif
 }
 
-bool AllAtomsOnOnePoint(const TCTab& Tab) {
-  const int n = Tab.NAtoms();
-  if (n < 2) return false;
-  for (int i = 2; i <= n; ++i)
-    for (int d = 1; d <= 2; ++d)
-      if (Tab.GetCoords(i, d) != Tab.GetCoords(1, d)) return false;
-  return true;
-}
-
 bool GenerateCoordinates([[maybe_unused]] TCTab& Tab) {
 #ifdef IXOCHEM_HAVE_LAYOUT
   return Generate2DCoords(Tab);

@@ -210,9 +210,6 @@ std::string Latin1ToUtf8(std::string_view Text);
 // identifiers (ixochem::inchi).
 bool HaveLayout();
 bool HaveInChI();
-// True for a table of two or more atoms that all lie on one point (a
-// molfile written without coordinates).
-bool AllAtomsOnOnePoint(const TCTab& Tab);
 // Gives Tab generated 2D coordinates where the layout is built; false, Tab
 // as it was, where it is not (or for an empty table).
 bool GenerateCoordinates(TCTab& Tab);

@@ -94,7 +94,7 @@ TPicturePainter::TPicturePainter(const TPictureOptions& Opt) : FOpt(Opt) {
 
 void TPicturePainter::Prepare(const records::TRecord& Rec, const AtFlagType* Highlight) {
   TCTab& t = *FGraph.Structure;
-  if (Rec.Format == records::rfSMILES || AllAtomsOnOnePoint(t)) GenerateCoordinates(t);
+  if (records::NeedsLayout(Rec, t)) GenerateCoordinates(t);
   if (Highlight)
     FGraph.SetHighlightAtoms(*Highlight);
   else
