@@ -131,7 +131,5 @@ class RecordFilter : public QSortFilterProxyModel {
 // has none (from SMILES, or every atom on one point) when the layout is
 // built, attributes computed. False with Reason set when it does not parse.
 bool PrepareRecord(const std::string& text, bool smiles, TCTab& tab, QString* reason);
-// True when the table's coordinates say nothing: every atom on one point.
-bool CoordinatesMissing(const TCTab& tab);
 
 }  // namespace ixo::view

@@ -201,7 +201,9 @@ class TestQtView : public QObject {
     QVERIFY(w.ShowNumber(1));
     QCOMPARE(w.Structure()->structure()->NAtoms(), 10);
 #ifdef IXOCHEM_VIEW_LAYOUT
-    QVERIFY(!ixo::view::CoordinatesMissing(*w.Structure()->structure()));
+    // Laid out: no longer a table of atoms on one point.
+    ixo::records::TRecord asRead;
+    QVERIFY(!ixo::records::NeedsLayout(asRead, *w.Structure()->structure()));
 #endif
   }
 
