@@ -357,24 +357,12 @@ constexpr const char* kNoInChI = "InChI: not built into this ixochem";
 
 }  // namespace
 
-std::string InChIText([[maybe_unused]] const TCTab& Tab, std::string& Problem) {
+std::string InChIText([[maybe_unused]] const TCTab& Tab, [[maybe_unused]] bool Key,
+                      std::string& Problem) {
   Problem.clear();
 #ifdef IXOCHEM_HAVE_INCHI
   TInChIReport report;
-  std::string s = InChI(Tab, &report);
-  if (s.empty()) Problem = RefusalText(report);
-  return s;
-#else
-  Problem = kNoInChI;
-  return {};
-#endif
-}
-
-std::string InChIKeyText([[maybe_unused]] const TCTab& Tab, std::string& Problem) {
-  Problem.clear();
-#ifdef IXOCHEM_HAVE_INCHI
-  TInChIReport report;
-  std::string s = InChIKey(Tab, &report);
+  std::string s = Key ? InChIKey(Tab, &report) : InChI(Tab, &report);
   if (s.empty()) Problem = RefusalText(report);
   return s;
 #else

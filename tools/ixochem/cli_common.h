@@ -214,11 +214,10 @@ bool HaveInChI();
 // as it was, where it is not (or for an empty table).
 bool GenerateCoordinates(TCTab& Tab);
 
-// The standard InChI or InChIKey of Tab. Empty when the InChI library
+// The standard InChI of Tab, or with Key its InChIKey. Empty when the InChI library
 // refuses the table, with its reason in Problem ("Empty structure"); always
 // empty, with a reason, where the identifiers are not built.
-std::string InChIText(const TCTab& Tab, std::string& Problem);
-std::string InChIKeyText(const TCTab& Tab, std::string& Problem);
+std::string InChIText(const TCTab& Tab, bool Key, std::string& Problem);
 
 // A record read well that the command cannot use after all (the InChI
 // library refused it), for TRun::BadRecord: failed, at its first line.

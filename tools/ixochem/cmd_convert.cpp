@@ -95,7 +95,7 @@ void WriteTable(const TCTab& T, TStrucFormat To, std::int64_t Number, TCTab& Sca
 // name (none when the record has no name), as a SMILES file has them. Empty
 // with the library's reason in Problem when it refuses the table.
 std::string IdentifierLine(const TCTab& T, TStrucFormat To, std::string& Problem) {
-  std::string line = To == sfInChI ? InChIText(T, Problem) : InChIKeyText(T, Problem);
+  std::string line = InChIText(T, To == sfInChIKey, Problem);
   if (line.empty()) return line;
   std::string name = T.StrucName();
   for (char& c : name)

@@ -36,7 +36,7 @@ class TDedupeWorker : public TWorker<TKeyed> {
   void Process(TItem<TKeyed>& It) override {
     TCTab& t = Table();
     It.Result.Extra.Name = DisplayName(It.Rec);
-    It.Result.Extra.Key = InChIKeyText(t, It.Result.Extra.Problem);
+    It.Result.Extra.Key = InChIText(t, true, It.Result.Extra.Problem);
     if (It.Result.Extra.Key.empty() || It.Rec.Format == FOut) return;
     if (FOut == records::rfSMILES) {
       std::string line = t.CanonicalSMILES();

@@ -174,7 +174,7 @@ class TInfoWorker : public TWorker<TInfoRow> {
         case colInChI:
         case colInChIKey: {
           std::string problem;
-          row.push_back(TextCell(c == colInChI ? InChIText(t, problem) : InChIKeyText(t, problem)));
+          row.push_back(TextCell(InChIText(t, c == colInChIKey, problem)));
           if (!problem.empty() && It.Result.Extra.Problem.empty()) {
             It.Result.Extra.Problem = problem;
             It.Result.Extra.Name = DisplayName(It.Rec);
